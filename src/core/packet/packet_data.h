@@ -1,0 +1,91 @@
+#pragma once
+
+// Typed key/value packet passed between the engine, the pipeline and the abilities.
+// Values are stored type-erased and immutable; copies of a packet share their elements, so
+// copying or merging packets never copies a stored value.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace qal_lunvek {
+
+class Element {
+public:
+    virtual ~Element() = default;
+};
+
+template <typename T>
+class ElementHolder final : public Element {
+public:
+    ElementHolder(T* v, bool own) : value(v), owns(own) {}
+    ~ElementHolder() override {
+        if (owns && value != nullptr) delete value;
+        value = nullptr;
+    }
+    ElementHolder(const ElementHolder&) = delete;
+    ElementHolder& operator=(const ElementHolder&) = delete;
+
+    T* value;
+    bool owns;
+};
+
+class PacketData {
+public:
+    // Stores a copy of `value` under `name`, replacing whatever the name held.
+    template <typename T>
+    void set_element(const std::string& name, const T& value) {
+        std::unique_ptr<T> copy(new T(value));
+        std::shared_ptr<Element> holder = std::make_shared<ElementHolder<T>>(copy.get(), true);
+        copy.release();
+        elements[name] = std::move(holder);
+    }
+
+    // A copy of the value under `name` when it holds exactly a T; `default_value` otherwise.
+    // Type identity is compared through type_info equality, which holds across shared-library
+    // boundaries (the address of a type's name need not).
+    template <typename T>
+    const T get_element(const std::string& name, T default_value) const {
+        auto it = elements.find(name);
+        if (it == elements.end() || !it->second) return default_value;
+        const Element& element = *it->second;
+        if (typeid(element) != typeid(ElementHolder<T>)) return default_value;
+        const auto& holder = static_cast<const ElementHolder<T>&>(element);
+        if (holder.value == nullptr) return default_value;
+        return *holder.value;
+    }
+
+    // True when `name` is present, whatever its element's type.
+    bool has_element(const std::string& name) const { return elements.find(name) != elements.end(); }
+
+    // Shares every entry of `other` into this packet under the same names, replacing entries
+    // of the same name. No value is copied.
+    void share_entries_from(const PacketData& other) {
+        for (const auto& entry : other.elements) elements[entry.first] = entry.second;
+    }
+
+    // Shares one entry of `other`, when present, into this packet. Returns whether it was there.
+    bool share_entry_from(const PacketData& other, const std::string& name) {
+        auto it = other.elements.find(name);
+        if (it == other.elements.end()) return false;
+        elements[name] = it->second;
+        return true;
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        out.reserve(elements.size());
+        for (const auto& entry : elements) out.push_back(entry.first);
+        return out;
+    }
+
+    size_t size() const { return elements.size(); }
+    bool empty() const { return elements.empty(); }
+
+private:
+    std::map<std::string, std::shared_ptr<Element>> elements;
+};
+
+}  // namespace qal_lunvek
