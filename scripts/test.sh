@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and runs the whole test suite twice: a normal build and a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. Both must pass.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 4)
+[ "$jobs" -gt 12 ] && jobs=12
+
+echo "== normal build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVEK_WERROR=ON
+cmake --build build -j"$jobs"
+ctest --test-dir build -j"$jobs" --output-on-failure
+
+echo "== sanitizer build (address, undefined)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUNVEK_SANITIZE=ON -DLUNVEK_WERROR=ON \
+      -DLUNVEK_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan -j"$jobs" --output-on-failure
+
+if [ -f scripts/fuzz.sh ]; then
+  echo "== fuzzing"
+  bash scripts/fuzz.sh "${LUNVEK_FUZZ_SECONDS:-60}"
+fi

@@ -1,0 +1,70 @@
+#pragma once
+
+// Runs a function in a forked child with its standard output and error captured, so that tests
+// of process-wide singletons (the logger, the registry) start from a fresh process state.
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace lunvek_test {
+
+struct ChildResult {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// `body` returns the child's exit code.
+inline ChildResult run_in_child(const std::function<int()>& body) {
+    char out_path[] = "/tmp/lunvek_child_out_XXXXXX";
+    char err_path[] = "/tmp/lunvek_child_err_XXXXXX";
+    int out_fd = mkstemp(out_path);
+    int err_fd = mkstemp(err_path);
+    ChildResult result;
+    if (out_fd < 0 || err_fd < 0) return result;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out_fd, STDOUT_FILENO);
+        dup2(err_fd, STDERR_FILENO);
+        int code = body();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    close(out_fd);
+    close(err_fd);
+    result.out = read_whole_file(out_path);
+    result.err = read_whole_file(err_path);
+    unlink(out_path);
+    unlink(err_path);
+    return result;
+}
+
+// A fresh empty directory under the system's temporary folder.
+inline std::string make_temp_dir() {
+    char path[] = "/tmp/lunvek_test_XXXXXX";
+    const char* made = mkdtemp(path);
+    return made ? std::string(made) : std::string();
+}
+
+}  // namespace lunvek_test
