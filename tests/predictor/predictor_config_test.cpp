@@ -72,7 +72,8 @@ TEST(PredictorInit, FailureCodes) {
         {"garbage body", {std::string(64, '\xff')}, 1, 3, {}, 3},
         {"truncated body", {truncated}, 1, 3, {}, 3},
         {"no thread", {model}, 0, 3, {}, 3},
-        {"unknown power mode", {model}, 1, 9, {}, 3},
+        {"unknown power mode", {model}, 1, 9, {}, 6},
+        {"negative power mode", {model}, 1, -1, {}, 6},
         {"metal library without resource", {model}, 1, 3, {{"metallib", "lib.metallib"}}, 6},
         {"metal library with resource", {model}, 1, 3, {{"metallib", "lib.metallib"}, {"resource", "/res"}}, 0},
     };

@@ -16,7 +16,8 @@ public:
     virtual ~IPredictor();
 
     // Builds the network from buffers[0] (further buffers are ignored). Returns 0; 6 for an
-    // empty list or an incomplete option set; 3 when the runtime refuses the model or settings.
+    // empty list, a power mode outside 0..5 or an incomplete option set; 3 when the runtime
+    // refuses the model or settings.
     virtual int init_from_buffer(const std::vector<std::string>& buffers, int threads, int power_mode) = 0;
     // Copies `tensor` into network input `tensor.index`. Returns 0, 11 on failure (unsupported
     // element type, data smaller than the shape, a slot or shape the runtime refuses), 3 before

@@ -15,7 +15,7 @@ namespace lite_api_qalocr {
 using shape_t = std::vector<int64_t>;
 using lod_t = std::vector<std::vector<uint64_t>>;
 
-enum PowerMode {
+enum PowerMode : int {
     LITE_POWER_HIGH = 0,
     LITE_POWER_LOW = 1,
     LITE_POWER_FULL = 2,

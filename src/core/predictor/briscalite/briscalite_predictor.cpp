@@ -67,6 +67,11 @@ int BriscaliteIPredictor::init_from_buffer(const std::vector<std::string>& buffe
         return QAL_BAD_ARGUMENT;
     }
     TAV_INFO("init_from_buffer : {} {}", threads, power_mode);
+    // Checked before the conversion: an enumeration cannot hold an arbitrary int.
+    if (power_mode < lite::LITE_POWER_HIGH || power_mode > lite::LITE_POWER_RAND_LOW) {
+        TAV_ERROR("Init brisca lite from buffer error: unknown power mode {}", power_mode);
+        return QAL_BAD_ARGUMENT;
+    }
     lite::MobileConfig config(lite::LITE_POWER_NO_BIND, 1);
     config.set_model_from_buffer(buffers[0]);
     config.set_power_mode(static_cast<lite::PowerMode>(power_mode));
