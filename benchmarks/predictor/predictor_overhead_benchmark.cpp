@@ -60,12 +60,13 @@ void BM_OpenCvDnnDirect(benchmark::State& state) {
     cv::Mat input(4, sizes, CV_32F);
     const std::vector<float> values = input_values();
     const std::vector<cv::String> names = {"features"};
+    std::vector<float> copied;
     for (auto _ : state) {
         std::memcpy(input.ptr<float>(), values.data(), values.size() * sizeof(float));
         net.setInput(input, "image");
         std::vector<cv::Mat> outputs;
         net.forward(outputs, names);
-        std::vector<float> copied(outputs[0].ptr<float>(), outputs[0].ptr<float>() + outputs[0].total());
+        copied.assign(outputs[0].ptr<float>(), outputs[0].ptr<float>() + outputs[0].total());
         benchmark::DoNotOptimize(copied.data());
     }
 }

@@ -106,7 +106,10 @@ public:
     std::vector<std::string> GetOutputNames() const override { return output_names_; }
 
     void Run() override {
-        for (TensorSlot& out : outputs_) out.has_data = false;
+        for (TensorSlot& out : outputs_) {
+            out.has_data = false;
+            out.result.release();
+        }
         if (cv::getNumThreads() != threads_) cv::setNumThreads(threads_);
         for (size_t i = 0; i < inputs_.size(); ++i) {
             if (!inputs_[i].has_data) throw std::logic_error("input " + slot_label(i, inputs_[i]) + " was not written");
@@ -131,8 +134,7 @@ private:
         out.shape.assign(dense.size.p, dense.size.p + dense.dims);
         if (dense.channels() > 1) out.shape.push_back(dense.channels());
         out.precision = PrecisionType::kFloat;
-        const size_t bytes = dense.total() * dense.elemSize();
-        out.bytes.assign(dense.data, dense.data + bytes);
+        out.result = dense;
     }
 
     cv::dnn::Net net_;

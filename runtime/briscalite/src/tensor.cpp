@@ -66,7 +66,7 @@ void Tensor::CopyToCpu(T* out) const {
     if (!slot_->is_output) throw std::logic_error("CopyToCpu: slot '" + slot_->name + "' is an input");
     if (!slot_->has_data) throw std::logic_error("CopyToCpu: output '" + slot_->name + "' not computed");
     const size_t n = static_cast<size_t>(numel());
-    const unsigned char* src = slot_->bytes.data();
+    const unsigned char* src = slot_->result.data;
     if constexpr (sizeof(T) == sizeof(float)) {
         if (n > 0) std::memcpy(out, src, n * sizeof(float));
     } else {

@@ -2,6 +2,8 @@
 
 // Storage behind a runtime Tensor handle.
 
+#include <opencv2/core.hpp>
+
 #include <vector>
 
 #include "briscalite/brisca_api.h"
@@ -14,8 +16,10 @@ struct TensorSlot {
     bool is_output = false;
     shape_t shape;
     PrecisionType precision = PrecisionType::kUnk;
-    // numel() elements of `precision` once written (inputs) or computed (outputs, float32).
+    // Input: numel() elements of `precision` once written.
     std::vector<unsigned char> bytes;
+    // Output: the network's continuous float32 result, shared with it until the next run.
+    cv::Mat result;
     bool has_data = false;
     lod_t lod;
 };
