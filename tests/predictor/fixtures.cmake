@@ -1,0 +1,16 @@
+# Small hand-set ONNX networks for the runtime layer and the stages' tests.
+set(LUNVEK_NETWORK_DIR ${LUNVEK_FIXTURE_DIR}/networks)
+set(LUNVEK_NETWORK_SCRIPT ${PROJECT_SOURCE_DIR}/tests/fixtures/make_networks.py)
+set(LUNVEK_NETWORK_FILES affine_1x1 conv_small declared_order plate_echo general_echo detector
+    classifier_colour classifier_bias classifier_identity4)
+list(TRANSFORM LUNVEK_NETWORK_FILES PREPEND ${LUNVEK_NETWORK_DIR}/)
+list(TRANSFORM LUNVEK_NETWORK_FILES APPEND .onnx)
+
+add_custom_command(
+  OUTPUT ${LUNVEK_NETWORK_FILES}
+  COMMAND ${LUNVEK_PYTHON} ${LUNVEK_NETWORK_SCRIPT} ${LUNVEK_NETWORK_DIR}
+  DEPENDS ${LUNVEK_NETWORK_SCRIPT}
+  COMMENT "Generating fixture networks"
+  VERBATIM)
+add_custom_target(lunvek_fixture_networks DEPENDS ${LUNVEK_NETWORK_FILES})
+add_dependencies(lunvek_tests lunvek_fixture_networks)
