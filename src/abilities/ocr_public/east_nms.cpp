@@ -15,6 +15,21 @@ std::vector<cv::Point2f> quad_polygon(const std::vector<float>& q) {
     return {{q[0], q[1]}, {q[2], q[3]}, {q[4], q[5]}, {q[6], q[7]}};
 }
 
+// Quadrilaterals whose bounding boxes lie strictly apart share nothing: skip the clipper.
+bool boxes_apart(const std::vector<float>& a, const std::vector<float>& b) {
+    auto range = [](const std::vector<float>& q, int axis, float& lo, float& hi) {
+        lo = std::min({q[axis], q[2 + axis], q[4 + axis], q[6 + axis]});
+        hi = std::max({q[axis], q[2 + axis], q[4 + axis], q[6 + axis]});
+    };
+    for (int axis = 0; axis < 2; ++axis) {
+        float alo, ahi, blo, bhi;
+        range(a, axis, alo, ahi);
+        range(b, axis, blo, bhi);
+        if (ahi < blo || bhi < alo) return true;
+    }
+    return false;
+}
+
 // Folds a suppressed candidate into the one that suppressed it.
 class CornerMerger {
 public:
@@ -130,7 +145,7 @@ void greedy_suppress(std::vector<tesk::EastResult>& candidates, std::vector<tesk
         if (suppressed[i]) continue;
         is_kept[i] = true;
         for (size_t k = i + 1; k < n; ++k) {
-            if (suppressed[k]) continue;
+            if (suppressed[k] || boxes_apart(candidates[i].coords, candidates[k].coords)) continue;
             std::vector<cv::Point2f> pi = quad_polygon(candidates[i].coords);
             std::vector<cv::Point2f> pk = quad_polygon(candidates[k].coords);
             const float inter = poly_intersect_area(pi, pk);
