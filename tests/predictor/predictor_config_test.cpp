@@ -71,7 +71,7 @@ TEST(PredictorInit, FailureCodes) {
         {"empty body", {""}, 1, 3, {}, 3},
         {"garbage body", {std::string(64, '\xff')}, 1, 3, {}, 3},
         {"truncated body", {truncated}, 1, 3, {}, 3},
-        {"no thread", {model}, 0, 3, {}, 3},
+        {"a thread count below 1 runs on one thread", {model}, 0, 3, {}, 0},
         {"unknown power mode", {model}, 1, 9, {}, 6},
         {"negative power mode", {model}, 1, -1, {}, 6},
         {"metal library without resource", {model}, 1, 3, {{"metallib", "lib.metallib"}}, 6},

@@ -71,8 +71,8 @@ TensorSlot make_slot(const std::string& name, bool is_output) {
 
 class OnnxDnnPredictor : public BriscaPredictor {
 public:
-    explicit OnnxDnnPredictor(const MobileConfig& config) : threads_(config.threads()) {
-        if (config.threads() < 1) throw std::invalid_argument("thread count must be at least 1");
+    // A thread count below 1 (as "threadnums" without digits gives) means the default of one.
+    explicit OnnxDnnPredictor(const MobileConfig& config) : threads_(config.threads() < 1 ? 1 : config.threads()) {
         if (config.power_mode() < LITE_POWER_HIGH || config.power_mode() > LITE_POWER_RAND_LOW)
             throw std::invalid_argument("unknown power mode " + std::to_string(config.power_mode()));
         const std::string& model = config.model_from_buffer();

@@ -1,0 +1,32 @@
+#include "abilities/linerecgc/linerecgc_ability.h"
+
+#include "core/abstract_ability/stage_init.h"
+
+namespace qal_lunvek {
+
+const char* const kLinerecgcAbilityName = "linerecgc";
+const char* const kLinerecgcAbilityClassName = "LinerecgcAbility";
+
+LinerecgcAbility::LinerecgcAbility() : AbstractAbility(kLinerecgcAbilityName) {}
+
+QALStatus LinerecgcAbility::init(const std::string& dir, const std::map<std::string, std::string>& params) {
+    AbilityJsonConfig config;
+    StageInitSpec spec;
+    spec.switch_key = nullptr;
+    spec.reads_switch_block = false;
+    spec.entry_suffix = "_vertical_line_recg_D";
+    spec.entry_absent_means_off = true;
+    StageInitResult stage;
+    QALStatus status = begin_stage_init(name, dir, params, spec, config, stage);
+    enabled = stage.enabled;
+    if (status != QAL_OK || !enabled) return status;
+    return finish_init(dir, params);
+}
+
+QALStatus LinerecgcAbility::pre_process(const PacketData&, PacketData&) { return QAL_OK; }
+
+QALStatus LinerecgcAbility::process(PacketData&) { return QAL_OK; }
+
+QALStatus LinerecgcAbility::post_process(const PacketData&, PacketData&) { return QAL_OK; }
+
+}  // namespace qal_lunvek

@@ -1,0 +1,160 @@
+#include "core/abstract_ability/ability_json_config.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+#include "core/logger/tav_logger.h"
+#include "core/utils/config_secrets.h"
+
+namespace qal_lunvek {
+
+AbilityJsonConfig::~AbilityJsonConfig() {
+    if (root_ != nullptr) cJSON_Delete(root_);
+}
+
+QALStatus AbilityJsonConfig::load(const std::string& ability, const std::string& dir,
+                                  const std::map<std::string, std::string>& params) {
+    ability_ = ability;
+    if (root_ != nullptr) {
+        cJSON_Delete(root_);
+        root_ = nullptr;
+    }
+    std::string json_path;
+    auto it = params.find("object_type");
+    if (it != params.end()) {
+        object_type_ = it->second;
+        std::cout << "object_type: " << object_type_ << std::endl;
+    }
+    it = params.find("json_path");
+    if (it != params.end()) {
+        json_path = it->second;
+        std::cout << "json_path: " << json_path << std::endl;
+    }
+    const std::string path = dir + "/" + json_path;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        TAV_ERROR("[{}] Init ability failed, cannot open json config \"{}\"", ability, path);
+        return QAL_ABILITY_CONFIG_INVALID;
+    }
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    std::cout << "file size :" << size << std::endl;
+    if (size < 0 || size > kMaxAbilityJsonBytes || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        TAV_ERROR("[{}] Init ability failed, json config \"{}\" unreadable or larger than {} bytes", ability, path,
+                  kMaxAbilityJsonBytes);
+        return QAL_ABILITY_CONFIG_INVALID;
+    }
+    std::vector<char> text(static_cast<size_t>(size) + 1, '\0');
+    const size_t got = std::fread(text.data(), 1, static_cast<size_t>(size), file);
+    std::fclose(file);
+    if (got != static_cast<size_t>(size)) {
+        TAV_ERROR("[{}] Init ability failed, short read of json config \"{}\"", ability, path);
+        return QAL_ABILITY_CONFIG_INVALID;
+    }
+    root_ = cJSON_ParseWithLength(text.data(), got);
+    if (root_ == nullptr || !cJSON_IsObject(root_)) {
+        TAV_ERROR("[{}] Init ability failed, json config \"{}\" does not parse as an object", ability, path);
+        if (root_ != nullptr) {
+            cJSON_Delete(root_);
+            root_ = nullptr;
+        }
+        return QAL_ABILITY_CONFIG_INVALID;
+    }
+    return QAL_OK;
+}
+
+const cJSON* AbilityJsonConfig::hook_member(const std::string& suffix) const {
+    const cJSON* hook = cJSON_GetObjectItem(root_, "hook_map");
+    if (hook == nullptr || !cJSON_IsObject(hook)) return nullptr;
+    const cJSON* member = cJSON_GetObjectItem(hook, (object_type_ + suffix).c_str());
+    return member;
+}
+
+const cJSON* AbilityJsonConfig::switch_block() const {
+    const cJSON* block = hook_member("_vertical_preprocess");
+    if (block == nullptr || !cJSON_IsObject(block)) {
+        TAV_ERROR("[{}] Init ability failed, no switch block \"hook_map\" -> \"{}_vertical_preprocess\"", ability_,
+                  object_type_);
+        return nullptr;
+    }
+    return block;
+}
+
+const cJSON* AbilityJsonConfig::parameter_block(const std::string& suffix) const {
+    const cJSON* ipt = cJSON_GetObjectItem(root_, "ipt_map");
+    if (ipt == nullptr || !cJSON_IsObject(ipt)) return nullptr;
+    const cJSON* entry = cJSON_GetObjectItem(ipt, (object_type_ + suffix).c_str());
+    if (entry == nullptr || !cJSON_IsArray(entry)) return nullptr;
+    const cJSON* first = cJSON_GetArrayItem(entry, 0);
+    if (first == nullptr || !cJSON_IsObject(first)) return nullptr;
+    return first;
+}
+
+bool json_has(const cJSON* object, const char* key) {
+    return object != nullptr && cJSON_GetObjectItem(object, key) != nullptr;
+}
+
+namespace {
+
+QALStatus wrong_type(const std::string& ability, const char* key, const char* wanted) {
+    TAV_ERROR("[{}] Init ability failed, \"{}\" must be {}", ability, key, wanted);
+    return QAL_ABILITY_CONFIG_INVALID;
+}
+
+}  // namespace
+
+QALStatus json_read_int(const std::string& ability, const cJSON* object, const char* key, int& value) {
+    const cJSON* item = object ? cJSON_GetObjectItem(object, key) : nullptr;
+    if (item == nullptr) return QAL_OK;
+    if (cJSON_IsNumber(item)) {
+        // Truncation toward zero, saturated, with NaN as 0, as cJSON's own integer view does.
+        const double d = item->valuedouble;
+        if (std::isnan(d)) value = 0;
+        else if (d >= static_cast<double>(std::numeric_limits<int>::max())) value = std::numeric_limits<int>::max();
+        else if (d <= static_cast<double>(std::numeric_limits<int>::min())) value = std::numeric_limits<int>::min();
+        else value = static_cast<int>(d);
+        return QAL_OK;
+    }
+    if (cJSON_IsTrue(item)) { value = 1; return QAL_OK; }
+    if (cJSON_IsFalse(item) || cJSON_IsNull(item)) { value = 0; return QAL_OK; }
+    return wrong_type(ability, key, "a number");
+}
+
+QALStatus json_read_switch(const std::string& ability, const cJSON* object, const char* key, bool& value) {
+    int number = value ? 1 : 0;
+    const QALStatus status = json_read_int(ability, object, key, number);
+    if (status == QAL_OK) value = number != 0;
+    return status;
+}
+
+QALStatus json_read_float(const std::string& ability, const cJSON* object, const char* key, float& value) {
+    const cJSON* item = object ? cJSON_GetObjectItem(object, key) : nullptr;
+    if (item == nullptr) return QAL_OK;
+    if (cJSON_IsNumber(item)) { value = static_cast<float>(item->valuedouble); return QAL_OK; }
+    if (cJSON_IsTrue(item)) { value = 1.0f; return QAL_OK; }
+    if (cJSON_IsFalse(item) || cJSON_IsNull(item)) { value = 0.0f; return QAL_OK; }
+    return wrong_type(ability, key, "a number");
+}
+
+QALStatus json_read_string(const std::string& ability, const cJSON* object, const char* key, std::string& value) {
+    const cJSON* item = object ? cJSON_GetObjectItem(object, key) : nullptr;
+    if (item == nullptr) return QAL_OK;
+    if (!cJSON_IsString(item) || item->valuestring == nullptr) return wrong_type(ability, key, "a string");
+    value = item->valuestring;
+    return QAL_OK;
+}
+
+void print_init_param(const std::string& key, const std::string& value) {
+    std::cout << "init param: " << key << " = " << value << std::endl;
+}
+
+void log_init_params(const std::string& ability, const std::map<std::string, std::string>& params) {
+    for (const auto& entry : params)
+        TAV_ERROR("[{}] {} : {}", ability, entry.first, loggable_config_value(entry.first, entry.second));
+}
+
+}  // namespace qal_lunvek
