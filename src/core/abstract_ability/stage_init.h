@@ -26,7 +26,7 @@ struct StageInitResult {
 };
 
 // Returns 0 with `result` filled (`enabled` false means: return 0 from init now), or -1101.
-// An absent entry gives -1101 silently unless the spec says it means off.
+// An absent entry gives -1101 silently unless `entry_absent_means_off` is set.
 QALStatus begin_stage_init(const std::string& ability, const std::string& dir,
                            const std::map<std::string, std::string>& params, const StageInitSpec& spec,
                            AbilityJsonConfig& config, StageInitResult& result);
