@@ -1,6 +1,6 @@
 #include "abilities/linerecgc/linerecgc_ability.h"
 
-#include "core/abstract_ability/stage_init.h"
+#include "core/abstract_ability/ability_json_config.h"
 
 namespace qal_lunvek {
 
@@ -11,15 +11,11 @@ LinerecgcAbility::LinerecgcAbility() : AbstractAbility(kLinerecgcAbilityName) {}
 
 QALStatus LinerecgcAbility::init(const std::string& dir, const std::map<std::string, std::string>& params) {
     AbilityJsonConfig config;
-    StageInitSpec spec;
-    spec.switch_key = nullptr;
-    spec.reads_switch_block = false;
-    spec.entry_suffix = "_vertical_line_recg_D";
-    spec.entry_absent_means_off = true;
-    StageInitResult stage;
-    QALStatus status = begin_stage_init(name, dir, params, spec, config, stage);
-    enabled = stage.enabled;
-    if (status != QAL_OK || !enabled) return status;
+    const QALStatus status = config.load(name, dir, params);
+    if (status != QAL_OK) return status;
+    if (config.ipt_entry("_vertical_line_recg_D") != nullptr) enabled = 1;
+    // Once found, the model is loaded again by later inits even without the entry.
+    if (enabled == 0) return QAL_OK;
     return finish_init(dir, params);
 }
 

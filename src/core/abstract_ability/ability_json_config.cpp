@@ -84,10 +84,14 @@ const cJSON* AbilityJsonConfig::switch_block() const {
     return block;
 }
 
-const cJSON* AbilityJsonConfig::parameter_block(const std::string& suffix) const {
+const cJSON* AbilityJsonConfig::ipt_entry(const std::string& suffix) const {
     const cJSON* ipt = cJSON_GetObjectItem(root_, "ipt_map");
     if (ipt == nullptr || !cJSON_IsObject(ipt)) return nullptr;
-    const cJSON* entry = cJSON_GetObjectItem(ipt, (object_type_ + suffix).c_str());
+    return cJSON_GetObjectItem(ipt, (object_type_ + suffix).c_str());
+}
+
+const cJSON* AbilityJsonConfig::parameter_block(const std::string& suffix) const {
+    const cJSON* entry = ipt_entry(suffix);
     if (entry == nullptr || !cJSON_IsArray(entry)) return nullptr;
     const cJSON* first = cJSON_GetArrayItem(entry, 0);
     if (first == nullptr || !cJSON_IsObject(first)) return nullptr;

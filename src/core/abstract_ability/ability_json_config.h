@@ -36,6 +36,8 @@ public:
     const cJSON* switch_block() const;
     // "hook_map" -> P + suffix, as the post-processing stage reads its steps; null when absent.
     const cJSON* hook_member(const std::string& suffix) const;
+    // "ipt_map" -> P + suffix whatever its content; null when either is absent.
+    const cJSON* ipt_entry(const std::string& suffix) const;
     // First element of "ipt_map" -> P + suffix when it is a non-empty array whose first element
     // is an object; null otherwise (no message: callers decide whether absence is an error).
     const cJSON* parameter_block(const std::string& suffix) const;
