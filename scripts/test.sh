@@ -9,6 +9,19 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 4)
 [ "$jobs" -gt 12 ] && jobs=12
 
+# The fuzzers run first, so that the test runs' summaries close the output. Their progress
+# lines go to a log that is shown only when a fuzzer fails.
+if [ -f scripts/fuzz.sh ]; then
+  echo "== fuzzing"
+  mkdir -p build-fuzz
+  if ! bash scripts/fuzz.sh "${LUNVEK_FUZZ_SECONDS:-60}" > build-fuzz/fuzz.log 2>&1; then
+    tail -n 60 build-fuzz/fuzz.log
+    echo "fuzzing found a crash" >&2
+    exit 1
+  fi
+  grep -E "^fuzz.sh:|Done [0-9]+ runs" build-fuzz/fuzz.log || true
+fi
+
 echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVEK_WERROR=ON
 cmake --build build -j"$jobs"
@@ -21,8 +34,3 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure
-
-if [ -f scripts/fuzz.sh ]; then
-  echo "== fuzzing"
-  bash scripts/fuzz.sh "${LUNVEK_FUZZ_SECONDS:-60}"
-fi
