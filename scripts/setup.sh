@@ -8,6 +8,7 @@ packages=(
   libopencv-dev libspdlog-dev libfmt-dev libcjson-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
+  libzbar-dev libqrencode-dev
   python3 python3-onnx python3-numpy
   clang libclang-rt-14-dev
 )
