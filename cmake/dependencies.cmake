@@ -10,3 +10,14 @@ add_library(lunvek_dependencies INTERFACE)
 target_include_directories(lunvek_dependencies SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS} ${CJSON_INCLUDE_DIRS})
 target_link_libraries(lunvek_dependencies INTERFACE
   ${OpenCV_LIBS} spdlog::spdlog fmt::fmt ${CJSON_LIBRARIES} ZLIB::ZLIB Threads::Threads)
+
+# JNI headers for the Java bridge (the library itself never links the JVM). Without JAVA_HOME the
+# JDK is the one whose javac is found first (Debian's openjdk-17 through /usr/bin).
+if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  find_program(LUNVEK_JAVAC javac REQUIRED)
+  file(REAL_PATH ${LUNVEK_JAVAC} lunvek_javac_real)
+  get_filename_component(lunvek_jdk_bin ${lunvek_javac_real} DIRECTORY)
+  get_filename_component(JAVA_HOME ${lunvek_jdk_bin} DIRECTORY)
+endif()
+find_package(JNI REQUIRED)
+target_include_directories(lunvek_dependencies SYSTEM INTERFACE ${JNI_INCLUDE_DIRS})
