@@ -33,6 +33,8 @@ public:
     PostprocessAbility();
     ~PostprocessAbility() override = default;
 
+    using AbstractAbility::process;  // the per-request wrapper
+
     // Stores `dir`, builds the rule table and reads the steps from dir/"json_path". Always 0: a
     // step file that cannot be read or parsed leaves the stage with no steps (and a message).
     // A second init replaces the steps rather than adding to them.
