@@ -33,6 +33,10 @@ public:
     PostprocessAbility();
     ~PostprocessAbility() override = default;
 
+    // The rule table is bound to this object.
+    PostprocessAbility(const PostprocessAbility&) = delete;
+    PostprocessAbility& operator=(const PostprocessAbility&) = delete;
+
     using AbstractAbility::process;  // the per-request wrapper
 
     // Stores `dir`, builds the rule table and reads the steps from dir/"json_path". Always 0: a
