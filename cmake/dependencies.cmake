@@ -15,3 +15,14 @@ target_link_libraries(lunvek_dependencies INTERFACE
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 target_link_libraries(lunvek_dependencies INTERFACE PkgConfig::ZBAR)
+
+# JNI headers for the Java bridge (the library itself never links the JVM). Without JAVA_HOME the
+# JDK is the one whose javac is found first (Debian's openjdk-17 through /usr/bin).
+if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  find_program(LUNVEK_JAVAC javac REQUIRED)
+  file(REAL_PATH ${LUNVEK_JAVAC} lunvek_javac_real)
+  get_filename_component(lunvek_jdk_bin ${lunvek_javac_real} DIRECTORY)
+  get_filename_component(JAVA_HOME ${lunvek_jdk_bin} DIRECTORY)
+endif()
+find_package(JNI REQUIRED)
+target_include_directories(lunvek_dependencies SYSTEM INTERFACE ${JNI_INCLUDE_DIRS})

@@ -1,0 +1,103 @@
+// The rule table: every rule name a step file may use, bound to the member of the same name.
+// A rule that is not available yet is bound to null; its steps are skipped with a message.
+// Adding a rule means declaring its member and replacing the null below.
+
+#include <iostream>
+
+#include "abilities/postprocess/postprocess_ability.h"
+
+namespace qal_lunvek {
+
+const std::vector<PostprocessAbility::rule_binding>& PostprocessAbility::rule_bindings() {
+    using P = PostprocessAbility;
+    static const std::vector<rule_binding> kBindings = {
+        {"single_plate_merge", &P::single_plate_merge},
+        // Sorting, selection and keys.
+        {"single_sort_y", nullptr},
+        {"single_sort_x", nullptr},
+        {"single_sort_score", nullptr},
+        {"single_get_max_score_line", nullptr},
+        {"single_get_max_len_line", nullptr},
+        {"single_select_fields", nullptr},
+        {"single_score_filter", nullptr},
+        {"single_set_default", nullptr},
+        {"single_remove_key", nullptr},
+        // Field merging and splitting.
+        {"single_multi_fields_merge", nullptr},
+        {"single_merge", nullptr},
+        {"single_multi_keys_merge", nullptr},
+        {"single_split", nullptr},
+        // Character classes and case.
+        {"single_only_digit", nullptr},
+        {"single_only_chinese", nullptr},
+        {"single_upper_alphabet", nullptr},
+        {"single_upper_alphabet_digit", nullptr},
+        {"single_to_lower_alphabet", nullptr},
+        {"single_to_upper_alphabet", nullptr},
+        {"single_norm_vin", nullptr},
+        {"single_get_fix_len_substr", nullptr},
+        // Word lists.
+        {"single_filter_unused_str", nullptr},
+        {"single_keep_useful_str", nullptr},
+        {"single_replace_str", nullptr},
+        {"single_fuzzy_matching", nullptr},
+        // Regular expressions.
+        {"single_condition_replace", nullptr},
+        {"single_re_search", nullptr},
+        {"single_re_replace", nullptr},
+        {"single_re_check", nullptr},
+        // Money.
+        {"single_norm_small_money", nullptr},
+        {"single_norm_mix_money", nullptr},
+        {"single_money_big_to_small", nullptr},
+        {"single_money_small_to_big", nullptr},
+        {"relation_money_check", nullptr},
+        // Invoice and identity numbers.
+        {"single_norm_invoice_num", nullptr},
+        {"single_norm_invoice_code", nullptr},
+        {"single_norm_check_code", nullptr},
+        {"single_norm_id", nullptr},
+        // Dates.
+        {"single_norm_date", nullptr},
+        {"single_norm_valid_date", nullptr},
+        // Times and date ranges.
+        {"single_norm_time", nullptr},
+        {"single_split_date", nullptr},
+        {"single_append_time", nullptr},
+        // VAT invoice type, sheets and goods table.
+        {"relation_vat_type_normalized", nullptr},
+        {"relation_vat_sheetnum", nullptr},
+        {"single_parse_sheet_num", nullptr},
+        {"table_general_parsing_vat", nullptr},
+        // VAT QR-code correction and invoice-code region.
+        {"relation_vat_qr_corret", nullptr},
+        {"parse_province_city_from_invoice_code", nullptr},
+        // Bank cards and passports.
+        {"single_parse_bankcard_num", nullptr},
+        {"relation_passport_name_norm", nullptr},
+        {"relation_passport_mrzcode_check", nullptr},
+    };
+    return kBindings;
+}
+
+void PostprocessAbility::build_rule_table() {
+    for (const rule_binding& binding : rule_bindings()) {
+        const std::string name = binding.name;
+        if (func_map.count(name) != 0) continue;  // an existing entry stays
+        const rule_member member = binding.member;
+        if (member == nullptr) {
+            func_map.emplace(name, [name](std::vector<std::string>, std::vector<std::string>, PacketData&,
+                                          std::vector<std::string>) {
+                std::cout << "rule " << name << " is not available yet, step skipped" << std::endl;
+                return -1;
+            });
+        } else {
+            func_map.emplace(name, [this, member](std::vector<std::string> input, std::vector<std::string> output,
+                                                  PacketData& packet, std::vector<std::string> conf_key) {
+                return (this->*member)(input, output, packet, conf_key);
+            });
+        }
+    }
+}
+
+}  // namespace qal_lunvek
