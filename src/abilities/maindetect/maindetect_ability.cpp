@@ -1,30 +1,241 @@
 #include "abilities/maindetect/maindetect_ability.h"
 
-#include "core/abstract_ability/stage_init.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "abilities/maindetect/main_object_selection.h"
+#include "core/abstract_ability/init_param_reader.h"
+#include "core/abstract_ability/network_step.h"
+#include "core/image_process/color_cast_norm.h"
+#include "core/image_process/perspective_crop.h"
+#include "core/image_process/quad_geometry.h"
+#include "core/logger/tav_logger.h"
+#include "core/predictor/image_input_tensor.h"
+#include "interface/image_frame.h"
 
 namespace qal_lunvek {
 
 const char* const kMaindetectAbilityName = "maindetect";
 const char* const kMaindetectAbilityClassName = "MaindetectAbility";
 
+namespace {
+
+const cJSON* group_of(const cJSON* block, const char* name) {
+    return block ? cJSON_GetObjectItem(block, name) : nullptr;
+}
+
+// Side length from a crop edge: double precision, rounded to float, truncated, kept within the
+// crop limit so that the conversion is always defined.
+int crop_side(double length) {
+    const float side = static_cast<float>(length);
+    if (!(side >= 0.0f)) return 0;
+    return static_cast<int>(std::min(side, static_cast<float>(kMaxCropSide)));
+}
+
+QALStatus no_box() {
+    std::cout << "===> DEBUG: is_detect_query_card is " << 0 << std::endl;
+    return QAL_ABILITY_GENERIC_FAILURE;
+}
+
+}  // namespace
+
 MaindetectAbility::MaindetectAbility() : AbstractAbility(kMaindetectAbilityName) {}
+
+EastResizeParam MaindetectAbility::resize_param() const {
+    EastResizeParam p;
+    p.normalize_method = normalize_method;
+    p.target_longer_size = target_longer_size;
+    p.pool_count = pool_count;
+    p.mean_r = mean_r;
+    p.mean_g = mean_g;
+    p.mean_b = mean_b;
+    p.is_color = is_color;
+    return p;
+}
+
+EastDecodeParam MaindetectAbility::decode_param() const {
+    EastDecodeParam p;
+    p.first_class_channel = is_bg_exist ? 1 : 0;
+    p.heat_map_b = heat_map_b;
+    p.nms_threshold = nms_threshold;
+    p.clock_reverse = clock_reverse;
+    p.multiclass_nms = multiclass_nms;
+    p.nms_type = nms_type;
+    p.nms_overlap_ratio = nms_overlap_ratio;
+    p.nms_min = nms_min;
+    return p;
+}
 
 QALStatus MaindetectAbility::init(const std::string& dir, const std::map<std::string, std::string>& params) {
     AbilityJsonConfig config;
-    StageInitSpec spec;
-    spec.switch_key = "main_detect_tag";
-    spec.entry_suffix = "_vertical_main_detect";
-    StageInitResult stage;
-    QALStatus status = begin_stage_init(name, dir, params, spec, config, stage);
-    enabled = stage.enabled;
-    if (status != QAL_OK || !enabled) return status;
+    QALStatus status = config.load(name, dir, params);
+    if (status != QAL_OK) return status;
+    std::cout << config.object_type() << "_vertical_preprocess" << std::endl;
+    const cJSON* hook = config.switch_block();
+    if (hook == nullptr) return QAL_ABILITY_CONFIG_INVALID;
+
+    // The switch block: this stage's switch plus the values it shares with its neighbours.
+    InitParamReader reader(name);
+    reader.read_switch(hook, "color_norm_tag", color_norm_tag, nullptr, false);
+    reader.read_switch(hook, "main_detect_tag", main_detect_tag, nullptr, false);
+    reader.read_switch(hook, "main_classify_tag", main_classify_tag, nullptr, false);
+    reader.read_switch(hook, "vertical_risk_detect_tag", vertical_risk_detect_tag, nullptr, false);
+    reader.read_int(hook, "query_card_type", query_card_type, nullptr, false);
+    reader.read_float(hook, "expand_ratio_x_main", expand_ratio_x_main, nullptr, false);
+    reader.read_float(hook, "expand_ratio_y_main", expand_ratio_y_main, nullptr, false);
+    reader.read_float(hook, "expand_ratio_x_risk", expand_ratio_x_risk, nullptr, false);
+    reader.read_float(hook, "expand_ratio_y_risk", expand_ratio_y_risk, nullptr, false);
+    if (reader.status() != QAL_OK) return reader.status();
+    if (!main_detect_tag) return QAL_OK;
+
+    const cJSON* block = config.parameter_block("_vertical_main_detect");
+    if (block == nullptr) return QAL_ABILITY_CONFIG_INVALID;
+
+    const cJSON* resize = group_of(block, "resize_param");
+    reader.read_enum(resize, "normalize_method",
+                     {{"FIX_LONGER_SIDE", FIX_LONGER_SIDE}, {"NO_PADDING_SIDE", NO_PADDING_SIDE},
+                      {"VARIABLE_SIDE", VARIABLE_SIDE}},
+                     normalize_method);
+    reader.read_int(resize, "target_longer_size", target_longer_size);
+    reader.read_float(resize, "scale_ratio", scale_ratio);
+
+    const cJSON* net = group_of(block, "net_param");
+    reader.read_float(net, "mean_b", mean_b);
+    reader.read_float(net, "mean_g", mean_g);
+    reader.read_float(net, "mean_r", mean_r);
+    reader.read_float(net, "std_b", std_b);
+    reader.read_float(net, "std_g", std_g);
+    reader.read_float(net, "std_r", std_r);
+    reader.read_switch(net, "is_bg_exist", is_bg_exist);
+    reader.read_switch(net, "clock_reverse", clock_reverse);
+    reader.read_switch(net, "is_color", is_color);
+    reader.read_int(net, "pool_count", pool_count);
+    reader.read_int(net, "heat_map_b", heat_map_b);
+    if (reader.status() != QAL_OK) return reader.status();
+
+    status = check_east_resize_param(name, resize_param(), "target_longer_size must be larger than {}",
+                                     "target_longer_size must to be divisible by {}");
+    if (status != QAL_OK) return status;
+    for (float v : {mean_r, mean_g, mean_b, std_r, std_g, std_b}) {
+        if (!std::isfinite(v)) {
+            TAV_ERROR("[{}] net_param means and deviations must be finite", name);
+            return QAL_ABILITY_CONFIG_INVALID;
+        }
+    }
+    if (std_r == 0.0f || std_g == 0.0f || std_b == 0.0f) {
+        TAV_ERROR("[{}] net_param deviations must not be 0", name);
+        return QAL_ABILITY_CONFIG_INVALID;
+    }
+
+    EastDecodeParam decode = decode_param();
+    read_east_nms_param(reader, group_of(block, "nms_param"), decode, is_gpu);
+    if (reader.status() != QAL_OK) return reader.status();
+    nms_threshold = decode.nms_threshold;
+    nms_overlap_ratio = decode.nms_overlap_ratio;
+    nms_type = decode.nms_type;
+    multiclass_nms = decode.multiclass_nms;
+    nms_min = decode.nms_min;
     return finish_init(dir, params, false);
 }
 
-QALStatus MaindetectAbility::pre_process(const PacketData&, PacketData&) { return QAL_OK; }
+QALStatus MaindetectAbility::pre_process(const PacketData& in, PacketData& work) {
+    const std::vector<ImageFrame> frames = in.get_element<std::vector<ImageFrame>>("input_frames", {});
+    if (frames.empty()) return QAL_NO_INPUT_FRAME;
+    const ImageFrame& frame = frames.front();
+    if (frame.data == nullptr || frame.width < 1 || frame.height < 1) {
+        std::cout << "invalid input frame: empty image" << std::endl;
+        return QAL_IMAGE_TOO_SMALL;
+    }
+    if (frame.format != PIXEL_FORMAT_BGR) {
+        TAV_ERROR("[{}] input frame must be BGR, got format {}", name, static_cast<int>(frame.format));
+        return QAL_BAD_ARGUMENT;
+    }
+    cv::Mat image(frame.height, frame.width, CV_8UC3, frame.data, static_cast<size_t>(frame.width) * 3);
+    if (color_norm_tag) {
+        // The frame belongs to the caller: correct a private copy.
+        image = image.clone();
+        color_norm_general(image);
+    }
+    work.set_element<cv::Mat>("src_image", image);
+    if (!main_detect_tag) return QAL_OK;
 
-QALStatus MaindetectAbility::process(PacketData&) { return QAL_OK; }
+    cv::Mat canvas;
+    float scale = 0.0f;
+    const QALStatus status = east_canvas_preprocess(image, resize_param(), canvas, scale);
+    if (status != QAL_OK) return status;
+    work.set_element<cv::Mat>("maindetect_resize_img", canvas);
+    work.set_element<float>("maindetect_scale", scale);
+    return QAL_OK;
+}
 
-QALStatus MaindetectAbility::post_process(const PacketData&, PacketData&) { return QAL_OK; }
+QALStatus MaindetectAbility::process(PacketData& work) {
+    if (!main_detect_tag) return QAL_OK;
+    const cv::Mat canvas = work.get_element<cv::Mat>("maindetect_resize_img", cv::Mat());
+    PlaneNorm norm;
+    norm.mean[0] = mean_r;
+    norm.mean[1] = mean_g;
+    norm.mean[2] = mean_b;
+    norm.std[0] = std_r;
+    norm.std[1] = std_g;
+    norm.std[2] = std_b;
+    Tensor input(0);
+    const QALStatus filled = fill_image_input_tensor(canvas, false, norm, true, false, input);
+    if (filled != QAL_OK) return filled;
+    return run_network_step(name, predictor, input, 2, work);
+}
+
+QALStatus MaindetectAbility::post_process(const PacketData& work, PacketData& out) {
+    const cv::Mat source = work.get_element<cv::Mat>("src_image", cv::Mat());
+    out.set_element<cv::Mat>("src_image", source);
+    if (!main_detect_tag) {
+        out.set_element<cv::Mat>("maindetect_output_img", source);
+        return QAL_OK;
+    }
+    const cv::Mat canvas = work.get_element<cv::Mat>("maindetect_resize_img", cv::Mat());
+    std::vector<tesk::OcrResult> boxes;
+    const QALStatus decoded =
+        decode_east_outputs(work.get_element<Tensor>("output0_data", Tensor()),
+                            work.get_element<Tensor>("output1_data", Tensor()),
+                            work.get_element<float>("maindetect_scale", 0.0f), canvas.rows, canvas.cols,
+                            decode_param(), boxes);
+    if (decoded != QAL_OK) return decoded;
+    std::printf("===> detected_result_out: %d\n", static_cast<int>(boxes.size()));
+    std::fflush(stdout);
+
+    const int chosen = select_main_object(boxes, main_classify_tag, query_card_type);
+    if (chosen < 0) return no_box();
+    const tesk::OcrResult& box = boxes[static_cast<size_t>(chosen)];
+    const std::vector<float>& q = box.coords;
+    if (q.size() < 8) return no_box();
+
+    const int width = crop_side(std::hypot(static_cast<double>(q[2]) - q[0], static_cast<double>(q[3]) - q[1]));
+    const int height = crop_side(std::hypot(static_cast<double>(q[6]) - q[0], static_cast<double>(q[7]) - q[1]));
+    cv::Mat cropped;
+    const cv::Mat transform = crop(source, q, cropped, height, width);
+    cv::Mat inverse;
+    if (cropped.empty() || transform.empty() || !cv::invert(transform, inverse, cv::DECOMP_LU)) {
+        std::cout << "===> degenerate main object box" << std::endl;
+        return no_box();
+    }
+    const int dir = get_origin_dir(q);
+    std::cout << "image_direct:" << dir << std::endl;
+    out.set_element<int>("maindetect_image_direct", dir);
+    out.set_element<cv::Mat>("maindetect_output_img", cropped);
+    out.set_element<cv::Mat>("maindetect_output_img_pers_matrix_inv", inverse);
+
+    if (vertical_risk_detect_tag) {
+        cv::Mat risk;
+        cv::Mat risk_inverse;
+        if (get_warpped_image(risk, risk_inverse, source, box, expand_ratio_x_risk, expand_ratio_y_risk, dir) == 0) {
+            out.set_element<cv::Mat>("maindetect_warpped_image_risk", risk);
+            out.set_element<cv::Mat>("maindetect_pers_matrix_inv_risk", risk_inverse);
+        } else {
+            TAV_WARN("[{}] risk crop of the main object failed", name);
+        }
+    }
+    return QAL_OK;
+}
 
 }  // namespace qal_lunvek

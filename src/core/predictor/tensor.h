@@ -21,6 +21,7 @@ public:
     Tensor(int index, const std::string& name);
     Tensor(const Tensor&) = default;
     Tensor& operator=(const Tensor&) = default;
+    virtual ~Tensor() = default;
 
     // Run-time type of the elements (void for a default tensor).
     virtual const std::type_info& type_index() const { return *dtype; }

@@ -1,0 +1,32 @@
+#include "core/abstract_ability/network_step.h"
+
+#include <vector>
+
+#include "core/logger/tav_logger.h"
+#include "core/predictor/i_predictor.h"
+
+namespace qal_lunvek {
+
+QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input, int output_count,
+                           PacketData& work) {
+    if (predictor == nullptr || predictor->feed(input) != 0) {
+        TAV_ERROR("Feed ability \"{}\" error: feed data error", ability);
+        return QAL_INFERENCE_FAILED;
+    }
+    if (predictor->predict() != 0) {
+        TAV_ERROR("Process ability \"{}\" error: predict error", ability);
+        return QAL_INFERENCE_FAILED;
+    }
+    std::vector<Tensor> outputs;
+    for (int i = 0; i < output_count; ++i) {
+        outputs.emplace_back(i);
+        if (predictor->fetch(outputs.back()) != 0) {
+            TAV_ERROR("Feed ability \"{}\" error: fetch data error", ability);
+            return QAL_INFERENCE_FAILED;
+        }
+    }
+    for (int i = 0; i < output_count; ++i) work.set_element<Tensor>("output" + std::to_string(i) + "_data", outputs[i]);
+    return QAL_OK;
+}
+
+}  // namespace qal_lunvek

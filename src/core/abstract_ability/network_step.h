@@ -1,0 +1,21 @@
+#pragma once
+
+// The inference step a model stage runs once per request: feed one input, run, fetch the
+// outputs into the work packet as "output0_data", "output1_data", ...
+
+#include <string>
+
+#include "core/packet/packet_data.h"
+#include "core/predictor/tensor.h"
+#include "interface/qal_status.h"
+
+namespace qal_lunvek {
+
+class IPredictor;
+
+// Returns 0, or QAL_INFERENCE_FAILED after an error-level line naming `ability` when the
+// predictor is missing or its feed, run or a fetch fails (nothing is stored then).
+QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input, int output_count,
+                           PacketData& work);
+
+}  // namespace qal_lunvek
