@@ -1,26 +1,17 @@
 #pragma once
 
-#include "core/abstract_ability/abstract_ability.h"
+#include "abilities/classify_public/canvas_classifier_stage.h"
 
 namespace qal_lunvek {
 
 extern const char* const kQualityAbilityName;
 
-// The "quality" stage of the plate pipeline.
-class QualityAbility : public AbstractAbility {
+// The "quality" stage: classifies the upright object and publishes "quality_cls_id" and "quality_score"
+// when its switch "vertical_quality_tag" is on.
+class QualityAbility : public CanvasClassifierStage {
 public:
     QualityAbility();
     ~QualityAbility() override = default;
-
-    QALStatus init(const std::string& dir, const std::map<std::string, std::string>& params) override;
-    QALStatus pre_process(const PacketData& in, PacketData& work) override;
-    QALStatus process(PacketData& work) override;
-    QALStatus post_process(const PacketData& work, PacketData& out) override;
-
-    bool is_enabled() const { return enabled; }
-
-private:
-    bool enabled = false;
 };
 
 }  // namespace qal_lunvek
