@@ -84,6 +84,19 @@ TEST(QrcodeAbility, DecodesQrFieldsAndLeavesTheFieldListAlone) {
     EXPECT_EQ(in.get_element<std::vector<tesk::OcrResult>>("linedetect_result", {}).size(), 3u);
 }
 
+TEST(QrcodeAbility, BinaryPayloadsPassOnAsDecoded) {
+    cv::Mat frame(300, 300, CV_8UC3, cv::Scalar(255, 255, 255));
+    const std::string payload = "raw \xFF\xFE\xC3 bytes";  // not valid UTF-8
+    draw_qr(frame, payload, 20, 20, 5);
+    cv::Mat grey;
+    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    QrcodeAbility stage;
+    const auto texts = stage.recognize_with_zbar(grey, 4);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], payload);
+    EXPECT_TRUE(stage.recognize_with_zbar(grey, 0).empty());
+}
+
 TEST(QrcodeAbility, NothingDecodableAddsNothing) {
     QrStage qr("1");
     cv::Mat blank(200, 200, CV_8UC3, cv::Scalar(255, 255, 255));
