@@ -85,7 +85,7 @@ void make_word_infor_from_span(const SSeqLEngWordInfor& s, const SSeqLEngRect& b
     for (int t = a; t <= b; ++t) {
         const size_t st = static_cast<size_t>(t);
         if (st < s.best_path.size()) path.push_back(s.best_path[st]);
-        if (st * k < s.top_k_scores.size()) best = std::max(best, s.top_k_scores[st * k]);
+        if (k > 0 && st * k < s.top_k_scores.size()) best = std::max(best, s.top_k_scores[st * k]);
     }
     r.best_path = path;
     r.path_str = beam_path_to_string(char_table, blank, path);

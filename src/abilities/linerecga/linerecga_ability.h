@@ -58,6 +58,7 @@ public:
     // Recognises the fields. 0; 16 when inference fails or its outputs do not match [T, K]
     // (then nothing is written). A recogniser that is off writes an empty list and angle 0.
     QALStatus process(PacketData& work) override;
+    using AbstractAbility::process;  // the pre/process/post run over a fresh work packet
     // Publishes "linerecga_result" and "linerecga_thetas". 0.
     QALStatus post_process(const PacketData& work, PacketData& out) override;
 
