@@ -4,6 +4,7 @@
 
 #include <jni.h>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -19,8 +20,8 @@ using qal_lunvek::ILunvekEnginePlate;
 
 namespace {
 
-// Carried into every request of every engine.
-bool _is_pre_filtering = false;
+// Carried into every request of every engine; set and read from any Java thread.
+std::atomic<bool> _is_pre_filtering{false};
 
 ILunvekEnginePlate* engine_of(jlong handle) {
     return reinterpret_cast<ILunvekEnginePlate*>(static_cast<intptr_t>(handle));
@@ -77,7 +78,7 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_com_nolta_qal_lunvek_plate_LunvekEnginePlate_nativeSetPreFiltering(JNIEnv*, jclass,
                                                                                                  jboolean flag) {
-    _is_pre_filtering = flag == JNI_TRUE;
+    _is_pre_filtering.store(flag == JNI_TRUE);
 }
 
 JNIEXPORT jint JNICALL Java_com_nolta_qal_lunvek_plate_LunvekEnginePlate_nativeSetLogger(JNIEnv* env, jclass,
@@ -164,7 +165,7 @@ JNIEXPORT jobject JNICALL Java_com_nolta_qal_lunvek_plate_LunvekEnginePlate_nati
             if (pixels.data() == nullptr) return nullptr;
             const std::vector<qal_lunvek::ImageFrame> frames = {{pixels.data(), width, height, pixel_format}};
             status = engine_of(handle)->process_lunveksdkplate(
-                frames, static_cast<qal_lunvek::ImageOrientation>(orientation), _is_pre_filtering, results);
+                frames, static_cast<qal_lunvek::ImageOrientation>(orientation), _is_pre_filtering.load(), results);
         }
         if (status != 0) {
             TAV_ERROR("Process \"zazavezaz\" failed, errno {}", status);
