@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/image_process/image_utils_impl.h"
+#include "core/image_process/result_frame_mapping.h"
 #include "core/logger/tav_logger.h"
 #include "core/pipeline/pipeline.h"
 #include "interface/configure_ini.h"
@@ -124,6 +125,8 @@ int Engine::process_lunveksdkplate(const std::vector<ImageFrame>& frames, ImageO
         return status;
     }
     results = output.get_element<std::vector<general_vertical_kv_ret>>("ZazavezazResponsePlate", {});
+    // The stages report corners in the upright main-object crop; the caller gets frame pixels.
+    map_results_to_frame(output, results);
     return QAL_OK;
 }
 

@@ -30,8 +30,9 @@ std::string plate_json() {
     "plate_vertical_line_template_process": {"func": []}
   },
   "ipt_map": {
-    "plate_vertical_line_detect": [{}],
-    "plate_vertical_slice_line_classify": [{}]
+    "plate_vertical_line_detect": [{"resize_param": {"target_longer_size": 32},
+                                    "nms_param": {"nms_threshold": 2.0}}],
+    "plate_vertical_slice_line_classify": [{"table_dict_path": "colours.txt", "resize_param": {"size": 16}}]
   }
 })";
 }
@@ -50,6 +51,8 @@ ResourceDir plate_resources(bool with_ability_keys = true) {
     ResourceDir dir;
     dir.write_text("configure.ini", configure_ini(with_ability_keys));
     dir.write_text("plate.json", plate_json());
+    dir.write_text("classes.txt", R"({"key_list": ["plate_number"]})");
+    dir.write_text("colours.txt", "blue\nyellow\ngreen\n");
     dir.write_network_model("detector.bin", "detector.onnx");
     return dir;
 }

@@ -1,26 +1,71 @@
 #pragma once
 
+#include <map>
+#include <string>
+
+#include "abilities/linedetect/finance_recg_table.h"
+#include "abilities/ocr_public/east_decode.h"
+#include "abilities/ocr_public/east_preprocess.h"
 #include "core/abstract_ability/abstract_ability.h"
 
 namespace qal_lunvek {
 
 extern const char* const kLinedetectAbilityName;
 
-// The "linedetect" stage of the plate pipeline.
+// The "linedetect" stage: finds every text field of the upright main-object crop with a dense
+// quadrilateral detector and labels it with a 1-based class key of its field class table.
+// Always on.
+//   pre_process:  "direct_output_img" -> work "linedetect_resize_img" (RGB canvas of the mean
+//                 colour), "linedetect_scale". -1300 for an empty or unusable image or a resized
+//                 side below 1; -1101 with is_color off.
+//   process:      the network (input v - mean per plane, no division); 16 when it fails.
+//   post_process: out "linedetect_result" (sorted by score, highest first; possibly empty) and
+//                 "finance_recg_table" (a copy of the table); 16 for a misshapen network output.
 class LinedetectAbility : public AbstractAbility {
 public:
     LinedetectAbility();
     ~LinedetectAbility() override = default;
 
+    // 0; -1101 for a bad configuration (no or empty "class_name_list", a class list that cannot
+    // be read or parsed, no parameter entry, a wrong type, pool_count outside 0..30, a target size
+    // below, above or not a multiple of the stride, non-finite means); the base status otherwise.
     QALStatus init(const std::string& dir, const std::map<std::string, std::string>& params) override;
     QALStatus pre_process(const PacketData& in, PacketData& work) override;
     QALStatus process(PacketData& work) override;
     QALStatus post_process(const PacketData& work, PacketData& out) override;
 
-    bool is_enabled() const { return enabled; }
+    // Table readers from plain line files (see finance_recg_table_builder.h); not used by the
+    // plate pipeline. read_class_tables_dict returns 0; the other two 0, or -1 for an empty path.
+    int read_class_tables_dict(const std::string& names_path, const std::string& tables_path);
+    int read_field_dict(const std::string& path);
+    int read_city_dict(const std::string& path);
+
+    const finance_recg_table& get_table() const { return table; }
 
 private:
-    bool enabled = false;
+    EastResizeParam resize_param() const;
+    EastDecodeParam decode_param() const;
+
+    int normalize_method = FIX_LONGER_SIDE;
+    int target_longer_size = 0;
+    float scale_ratio = 1.0f;
+    float mean_r = 123.68f;
+    float mean_g = 116.78f;
+    float mean_b = 103.94f;
+    float std_r = 0.229f;  // read and echoed; the input is mean-subtracted only
+    float std_g = 0.224f;
+    float std_b = 0.225f;
+    bool clock_reverse = false;
+    bool is_color = true;
+    int pool_count = 5;
+    int heat_map_b = 0;
+    float nms_threshold = 0.0f;
+    float nms_overlap_ratio = 0.0f;
+    int nms_type = STANDARD_NMS;
+    bool multiclass_nms = true;
+    bool nms_min = false;
+    bool is_gpu = false;
+    finance_recg_table table;
 };
 
 }  // namespace qal_lunvek

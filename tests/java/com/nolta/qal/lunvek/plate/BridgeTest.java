@@ -50,7 +50,14 @@ public final class BridgeTest {
                 + "\"vertical_qrcode_recg_tag\": 0, \"class_name_list\": \"classes.txt\"},"
                 + "\"plate_vertical_line_template_process\": {\"func\": {\"single_plate_merge\": "
                 + "{\"input\": [\"plate_number\"], \"output\": [\"plate_number\"]}}}},"
-                + "\"ipt_map\": {\"plate_vertical_line_detect\": [{}], \"plate_vertical_slice_line_classify\": [{}]}}");
+                + "\"ipt_map\": {\"plate_vertical_line_detect\": [{\"resize_param\": {\"target_longer_size\": 32},"
+                + "\"nms_param\": {\"nms_threshold\": 2.0}}],"
+                + "\"plate_vertical_slice_line_classify\": [{\"table_dict_path\": \"colours.txt\","
+                + "\"resize_param\": {\"size\": 16}}]}}");
+        // A class other than "plate_number": post-processing files a default result for every
+        // class it did not see, and a default plate would reach the list.
+        write(dir.resolve("classes.txt"), "{\"key_list\": [\"field\"]}");
+        write(dir.resolve("colours.txt"), "blue\nyellow\ngreen\n");
         Files.copy(model, dir.resolve("detector.bin"), StandardCopyOption.REPLACE_EXISTING);
         return dir;
     }
