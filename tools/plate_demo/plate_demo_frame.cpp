@@ -1,5 +1,5 @@
 // Draws the synthetic frames of the demonstration resources: a red vehicle body on black with
-// one or two green plates, each plate eight bands of one brightness per character. The frame
+// no, one or two green plates, each plate eight bands of one brightness per character. The frame
 // is made in NV21 (constant chroma over each body, so subsampling never mixes colours) and
 // converted to BGR and RGBA with the same conversion the engine applies, so all three formats
 // reach the stages as the same pixels.
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: plate_demo_frame OUT_DIR\n");
         return 2;
     }
-    if (!make_frame(argv[1], "plate_one", 1) || !make_frame(argv[1], "plate_two", 2)) {
+    if (!make_frame(argv[1], "plate_one", 1) || !make_frame(argv[1], "plate_two", 2) ||
+        !make_frame(argv[1], "plate_none", 0)) {
         std::fprintf(stderr, "plate_demo_frame: cannot write the frames into %s\n", argv[1]);
         return 1;
     }

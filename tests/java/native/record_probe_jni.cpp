@@ -36,7 +36,7 @@ std::vector<general_vertical_kv_ret> sample(int which) {
             first.fields["Plate_number"] = {plate("NOT", 0.1f, 0.0f, true)};
             first.table_rows.push_back({{"plate_number", {plate("ROW", 0.1f, 0.0f, true)}}});
             general_vertical_kv_ret second;
-            second.fields["plate_number"] = {OcrResult()};
+            second.fields["plate_number"] = {OcrResult()};  // the placeholder of a class not found: left out
             records = {first, second};
             break;
         }

@@ -57,6 +57,13 @@ bool fill_plate(JNIEnv* env, jclass cls, jobject plate, const std::string& field
 
 }  // namespace
 
+bool is_placeholder_plate(const qal_lunvek::tesk::OcrResult& result) {
+    if (!result.text.empty() || !result.char_probs.empty()) return false;
+    for (float v : result.coords)
+        if (v != -1.0f) return false;
+    return true;
+}
+
 jobject make_plate_result_list(JNIEnv* env, const std::vector<qal_lunvek::general_vertical_kv_ret>& results) {
     jclass plate_class = env->FindClass(kPlateResultClass);
     if (plate_class == nullptr) return nullptr;
@@ -73,6 +80,7 @@ jobject make_plate_result_list(JNIEnv* env, const std::vector<qal_lunvek::genera
         for (const auto& field : results[r].fields) {
             if (field.first != kPlateField) continue;
             for (const qal_lunvek::tesk::OcrResult& result : field.second) {
+                if (is_placeholder_plate(result)) continue;
                 jobject plate = env->NewObject(plate_class, plate_init);
                 if (plate == nullptr || !fill_plate(env, plate_class, plate, field.first, result)) {
                     if (plate != nullptr) env->DeleteLocalRef(plate);

@@ -128,8 +128,8 @@ public final class BridgeTest {
 
     private static void recordConversion() {
         ArrayList<ZazavezazResponsePlate> plates = RecordProbe.convertSample(0);
-        check(plates != null && plates.size() == 3, "only plate_number results, across records");
-        if (plates == null || plates.size() != 3) return;
+        check(plates != null && plates.size() == 2, "only plate_number results, across records");
+        if (plates == null || plates.size() != 2) return;
         ZazavezazResponsePlate first = plates.get(0);
         check("plate_number".equals(first.name), "name");
         check("\u4eacA12345".equals(first.mystring), "Chinese text through the byte path");
@@ -141,9 +141,6 @@ public final class BridgeTest {
         check("\uD83D\uDE97B67890".equals(second.mystring), "a supplementary character through the byte path");
         check("".equals(second.color) && second.colorScore == -1.0f, "no plate_color keeps the constructor values");
         check(second.coords.length == 8 && second.coords[0] == 10.0f, "second plate in order");
-        ZazavezazResponsePlate third = plates.get(2);
-        check("".equals(third.mystring) && third.recgProb.length == 0 && third.coords.length == 8
-                && third.coords[0] == -1.0f, "a default result");
 
         ArrayList<ZazavezazResponsePlate> none = RecordProbe.convertSample(1);
         check(none != null && none.isEmpty(), "records without plates give an empty list");

@@ -55,6 +55,10 @@ public final class PlateRoadTest {
         byte[] two = Files.readAllBytes(resources.resolve("frames").resolve("plate_two.bgr"));
         expectPlate(LunvekEnginePlate.nativeProcessZazavezaz(engine, two, 13, WIDTH, HEIGHT, 0),
                 "two copies, de-duplicated to the upper one");
+        byte[] none = Files.readAllBytes(resources.resolve("frames").resolve("plate_none.bgr"));
+        ArrayList<ZazavezazResponsePlate> noPlates = LunvekEnginePlate.nativeProcessZazavezaz(engine, none, 13, WIDTH,
+                HEIGHT, 0);
+        check(noPlates != null && noPlates.isEmpty(), "a vehicle without a plate gives an empty list");
         check(LunvekEnginePlate.nativeUninitEngine(engine) == 0, "uninit");
         check(LunvekEnginePlate.nativeDestroyEngine(engine) == 0, "destroy");
         System.out.println(passed + " passed, " + failed + " failed");
