@@ -51,7 +51,8 @@ void make_scalar_input(Tensor& tensor) {
 
 }  // namespace
 
-LinerecgbAbility::LinerecgbAbility() : AbstractAbility(kLinerecgbAbilityName) {}
+LinerecgbAbility::LinerecgbAbility()
+    : AbstractAbility(kLinerecgbAbilityName), LineRecognizerCommon(kLinerecgbAbilityClassName) {}
 
 int LinerecgbAbility::load_list1(std::string path) {
     std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 
 #include "abilities/linedetect/finance_recg_table.h"
+#include "abilities/ocr_public/line_recognizer_common.h"
 #include "core/abstract_ability/abstract_ability.h"
 
 namespace qal_lunvek {
@@ -23,7 +24,9 @@ extern const char* const kLinerecgbAbilityName;
 //   post_process: out "linerecgb_result" (fields with text, char_probs and everything else as
 //                 they came) and "linerecgb_thetas" (trimmed mean angle of the table-class
 //                 fields, radians).
-class LinerecgbAbility : public AbstractAbility {
+// It also carries the members both recognisers share (LineRecognizerCommon: character table and
+// table readers, path decoding, width resizing), which its own recognition never reads.
+class LinerecgbAbility : public AbstractAbility, public LineRecognizerCommon {
 public:
     LinerecgbAbility();
     ~LinerecgbAbility() override = default;
@@ -57,13 +60,11 @@ private:
     int debug_mode = 0;
     int refine_punc = 1;
     int max_pad_size = 0;
-    int img_norm_hei = 0;
     int second_recg = 0;
     int batch_size = 0;
     int color_flag = 0;
     int split_len = 6;
     int pooling_num = 3;
-    float resize_ratio = 1.1f;
     int cand_num = 0;
 };
 
