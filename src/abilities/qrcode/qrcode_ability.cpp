@@ -3,9 +3,9 @@
 #include <zbar.h>
 
 #include <algorithm>
-#include <iostream>
 #include <opencv2/imgproc.hpp>
 
+#include "abilities/ocr_public/field_class_lookup.h"
 #include "core/abstract_ability/ability_json_config.h"
 #include "core/image_process/perspective_crop.h"
 #include "core/records/ocr_result.h"
@@ -49,22 +49,13 @@ QALStatus QrcodeAbility::process(PacketData& work) {
     const cv::Mat image = work.get_element<cv::Mat>("direct_output_img", cv::Mat());
     std::vector<tesk::OcrResult> results;
     for (const tesk::OcrResult& field : fields) {
-        if (field.det_id < 1 || static_cast<size_t>(field.det_id) > recg_table.class_names.size()) {
-            std::cout << "key: " << field.det_id << " outside the class table, skipped" << std::endl;
-            continue;
-        }
-        const std::string& class_name = recg_table.class_names[static_cast<size_t>(field.det_id) - 1];
-        std::cout << "key: " << field.det_id << ", " << class_name << std::endl;
+        std::string class_name;
+        if (!field_class_name(recg_table, field.det_id, class_name)) continue;
         const auto& qr = recg_table.qrcode_tags;
         if (std::find(qr.begin(), qr.end(), class_name) == qr.end()) continue;
-
-        float x = 0.0f, y = 0.0f;
-        auto margins = recg_table.expand_ratios.find(class_name);
-        if (margins != recg_table.expand_ratios.end()) {
-            x = margins->second.expand_ratio_x;
-            y = margins->second.expand_ratio_y;
-        }
-        std::cout << "padding_w padding_h:" << x << " " << y << std::endl;
+        const expand_ratio_vector margins = field_margins(recg_table, class_name);
+        const float x = margins.expand_ratio_x;
+        const float y = margins.expand_ratio_y;
 
         tesk::OcrResult copy = field;
         copy.crop_coords = copy.coords;
