@@ -10,6 +10,7 @@
 #include "abilities/linerecga/beam_word_split.h"
 #include "abilities/linerecga/line_word_decode.h"
 #include "abilities/linerecga/linerecga_field_geometry.h"
+#include "abilities/ocr_public/trimmed_angle.h"
 #include "abilities/linerecga/seql_decode_utils.h"
 #include "abilities/linerecga/word_candidates.h"
 #include "core/abstract_ability/stage_init.h"
@@ -189,7 +190,7 @@ QALStatus LinerecgaAbility::process(PacketData& work) {
     }
 
     work.set_element("linerecga_result", results);
-    work.set_element("linerecga_thetas", linerecga_trimmed_mean(angles));
+    work.set_element("linerecga_thetas", trimmed_mean_angle(angles));
     return QAL_OK;
 }
 

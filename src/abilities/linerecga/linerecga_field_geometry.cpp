@@ -20,15 +20,4 @@ int linerecga_input_width(int cols, int rows) {
     return std::max(std::min(w, 900), 4);
 }
 
-float linerecga_trimmed_mean(std::vector<float> angles) {
-    std::sort(angles.begin(), angles.end());
-    const size_t n = angles.size();
-    if (n == 0) return 0.0f;
-    if (n == 1) return angles[0];
-    if (n == 2) return (angles[0] + angles[1]) * 0.5f;
-    float sum = 0.0f;
-    for (size_t i = 1; i + 1 < n; ++i) sum += angles[i];
-    return sum / static_cast<float>(n - 2);
-}
-
 }  // namespace qal_lunvek

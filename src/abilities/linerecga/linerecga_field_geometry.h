@@ -1,9 +1,7 @@
 #pragma once
 
-// Size rules of the general recogniser's fields: the width check of a crop, the width of the
-// network input, and the trimmed mean of the table fields' slant angles.
-
-#include <vector>
+// Size rules of the general recogniser's fields: the width check of a crop and the width of the
+// network input.
 
 namespace qal_lunvek {
 
@@ -16,8 +14,5 @@ constexpr int kMaxScaledWidth = 3000;
 // Network input width: 80 below an aspect of 2.5, else aspect x 32, rounded down to a multiple
 // of 4 and kept within 4 .. 900. rows must be at least 1.
 int linerecga_input_width(int cols, int rows);
-
-// 0 for no angles, the angle, the mean of two, or the mean without the smallest and the largest.
-float linerecga_trimmed_mean(std::vector<float> angles);
 
 }  // namespace qal_lunvek

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "abilities/linerecga/linerecga_field_geometry.h"
+#include "abilities/ocr_public/trimmed_angle.h"
 #include "core/pipeline/pipeline.h"
 #include "support/resource_dir.h"
 
@@ -102,7 +103,7 @@ TEST(LinerecgaFieldGeometry, WidthCheckAndInputWidth) {
     }
     const std::pair<std::vector<float>, float> angles[] = {
         {{0.1f, 0.3f, -0.2f, 0.05f}, 0.075f}, {{0.2f}, 0.2f}, {{0.1f, 0.3f}, 0.2f}, {{}, 0.0f}};
-    for (const auto& a : angles) EXPECT_FLOAT_EQ(linerecga_trimmed_mean(a.first), a.second);
+    for (const auto& a : angles) EXPECT_FLOAT_EQ(trimmed_mean_angle(a.first), a.second);
 }
 
 // The document type "doc": classes text (recogniser a, a table field), plate (recogniser b).
