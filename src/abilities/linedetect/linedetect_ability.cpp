@@ -1,7 +1,5 @@
 #include "abilities/linedetect/linedetect_ability.h"
 
-#include <cmath>
-
 #include "abilities/linedetect/finance_recg_table_builder.h"
 #include "core/abstract_ability/init_param_reader.h"
 #include "core/abstract_ability/network_step.h"
@@ -14,39 +12,15 @@ namespace qal_lunvek {
 const char* const kLinedetectAbilityName = "linedetect";
 const char* const kLinedetectAbilityClassName = "LinedetectAbility";
 
-namespace {
-
-const cJSON* group_of(const cJSON* block, const char* name) {
-    return block ? cJSON_GetObjectItem(block, name) : nullptr;
-}
-
-}  // namespace
-
 LinedetectAbility::LinedetectAbility() : AbstractAbility(kLinedetectAbilityName) {}
 
-EastResizeParam LinedetectAbility::resize_param() const {
-    EastResizeParam p;
-    p.normalize_method = normalize_method;
-    p.target_longer_size = target_longer_size;
-    p.pool_count = pool_count;
-    p.mean_r = mean_r;
-    p.mean_g = mean_g;
-    p.mean_b = mean_b;
-    p.is_color = is_color;
-    return p;
-}
-
-EastDecodeParam LinedetectAbility::decode_param() const {
-    EastDecodeParam p;
-    p.first_class_channel = 1;  // channel 0 is always background here
-    p.heat_map_b = heat_map_b;
-    p.nms_threshold = nms_threshold;
-    p.clock_reverse = clock_reverse;
-    p.multiclass_nms = multiclass_nms;
-    p.nms_type = nms_type;
-    p.nms_overlap_ratio = nms_overlap_ratio;
-    p.nms_min = nms_min;
-    return p;
+EastDetectorConfig LinedetectAbility::default_config() {
+    EastDetectorConfig config;
+    config.std_r = 0.229f;  // read and echoed; the input is mean-subtracted only
+    config.std_g = 0.224f;
+    config.std_b = 0.225f;
+    config.is_bg_exist = true;  // channel 0 is always background here
+    return config;
 }
 
 QALStatus LinedetectAbility::init(const std::string& dir, const std::map<std::string, std::string>& params) {
@@ -66,45 +40,11 @@ QALStatus LinedetectAbility::init(const std::string& dir, const std::map<std::st
 
     const cJSON* block = stage.parameter_block;
     InitParamReader reader(name);
-    const cJSON* resize = group_of(block, "resize_param");
-    reader.read_enum(resize, "normalize_method",
-                     {{"FIX_LONGER_SIDE", FIX_LONGER_SIDE}, {"NO_PADDING_SIDE", NO_PADDING_SIDE},
-                      {"VARIABLE_SIDE", VARIABLE_SIDE}},
-                     normalize_method);
-    reader.read_int(resize, "target_longer_size", target_longer_size);
-    reader.read_float(resize, "scale_ratio", scale_ratio);
-
-    const cJSON* net = group_of(block, "net_param");
-    reader.read_float(net, "mean_b", mean_b);
-    reader.read_float(net, "mean_g", mean_g);
-    reader.read_float(net, "mean_r", mean_r);
-    reader.read_float(net, "std_b", std_b);
-    reader.read_float(net, "std_g", std_g);
-    reader.read_float(net, "std_r", std_r);
-    reader.read_switch(net, "clock_reverse", clock_reverse);
-    reader.read_switch(net, "is_color", is_color);
-    reader.read_int(net, "pool_count", pool_count);
-    reader.read_int(net, "heat_map_b", heat_map_b);
-    if (reader.status() != QAL_OK) return reader.status();
-
-    status = check_east_resize_param(name, resize_param(), "target_longer_size must be larger than  {}",
-                                     "target_longer_size must be divisible by  {}");
+    status = read_east_detector_config(name, reader, block,
+                                       {false, false, "target_longer_size must be larger than  {}",
+                                        "target_longer_size must be divisible by  {}"},
+                                       detector);
     if (status != QAL_OK) return status;
-    for (float v : {mean_r, mean_g, mean_b}) {
-        if (!std::isfinite(v)) {
-            TAV_ERROR("[{}] net_param means must be finite", name);
-            return QAL_ABILITY_CONFIG_INVALID;
-        }
-    }
-
-    EastDecodeParam decode = decode_param();
-    read_east_nms_param(reader, group_of(block, "nms_param"), decode, is_gpu);
-    if (reader.status() != QAL_OK) return reader.status();
-    nms_threshold = decode.nms_threshold;
-    nms_overlap_ratio = decode.nms_overlap_ratio;
-    nms_type = decode.nms_type;
-    multiclass_nms = decode.multiclass_nms;
-    nms_min = decode.nms_min;
     return finish_init(dir, params);
 }
 
@@ -112,7 +52,7 @@ QALStatus LinedetectAbility::pre_process(const PacketData& in, PacketData& work)
     const cv::Mat image = in.get_element<cv::Mat>("direct_output_img", cv::Mat());
     cv::Mat canvas;
     float scale = 0.0f;
-    const QALStatus status = east_canvas_preprocess(image, resize_param(), canvas, scale);
+    const QALStatus status = east_canvas_preprocess(image, detector.resize, canvas, scale);
     if (status != QAL_OK) return status;
     work.set_element<cv::Mat>("linedetect_resize_img", canvas);
     work.set_element<float>("linedetect_scale", scale);
@@ -121,10 +61,7 @@ QALStatus LinedetectAbility::pre_process(const PacketData& in, PacketData& work)
 
 QALStatus LinedetectAbility::process(PacketData& work) {
     const cv::Mat canvas = work.get_element<cv::Mat>("linedetect_resize_img", cv::Mat());
-    PlaneNorm norm;  // deviations stay 1: mean subtraction only
-    norm.mean[0] = mean_r;
-    norm.mean[1] = mean_g;
-    norm.mean[2] = mean_b;
+    const PlaneNorm norm = detector.plane_norm(false);  // mean subtraction only
     Tensor input(0);
     const QALStatus filled = fill_image_input_tensor(canvas, false, norm, true, false, input);
     if (filled != QAL_OK) return filled;
@@ -138,7 +75,7 @@ QALStatus LinedetectAbility::post_process(const PacketData& work, PacketData& ou
         decode_east_outputs(work.get_element<Tensor>("output0_data", Tensor()),
                             work.get_element<Tensor>("output1_data", Tensor()),
                             work.get_element<float>("linedetect_scale", 0.0f), canvas.rows, canvas.cols,
-                            decode_param(), fields);
+                            detector.decode_param(), fields);
     if (decoded != QAL_OK) return decoded;
     out.set_element<std::vector<tesk::OcrResult>>("linedetect_result", fields);
     out.set_element<finance_recg_table>("finance_recg_table", table);

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "abilities/linedetect/finance_recg_table.h"
-#include "abilities/ocr_public/east_decode.h"
-#include "abilities/ocr_public/east_preprocess.h"
+#include "abilities/ocr_public/east_detector_config.h"
 #include "core/abstract_ability/abstract_ability.h"
 
 namespace qal_lunvek {
@@ -43,28 +42,9 @@ public:
     const finance_recg_table& get_table() const { return table; }
 
 private:
-    EastResizeParam resize_param() const;
-    EastDecodeParam decode_param() const;
+    static EastDetectorConfig default_config();
 
-    int normalize_method = FIX_LONGER_SIDE;
-    int target_longer_size = 0;
-    float scale_ratio = 1.0f;
-    float mean_r = 123.68f;
-    float mean_g = 116.78f;
-    float mean_b = 103.94f;
-    float std_r = 0.229f;  // read and echoed; the input is mean-subtracted only
-    float std_g = 0.224f;
-    float std_b = 0.225f;
-    bool clock_reverse = false;
-    bool is_color = true;
-    int pool_count = 5;
-    int heat_map_b = 0;
-    float nms_threshold = 0.0f;
-    float nms_overlap_ratio = 0.0f;
-    int nms_type = STANDARD_NMS;
-    bool multiclass_nms = true;
-    bool nms_min = false;
-    bool is_gpu = false;
+    EastDetectorConfig detector = default_config();
     finance_recg_table table;
 };
 

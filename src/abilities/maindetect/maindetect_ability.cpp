@@ -22,10 +22,6 @@ const char* const kMaindetectAbilityClassName = "MaindetectAbility";
 
 namespace {
 
-const cJSON* group_of(const cJSON* block, const char* name) {
-    return block ? cJSON_GetObjectItem(block, name) : nullptr;
-}
-
 // Side length from a crop edge: double precision, rounded to float, truncated, kept within the
 // crop limit so that the conversion is always defined.
 int crop_side(double length) {
@@ -42,31 +38,6 @@ QALStatus no_box() {
 }  // namespace
 
 MaindetectAbility::MaindetectAbility() : AbstractAbility(kMaindetectAbilityName) {}
-
-EastResizeParam MaindetectAbility::resize_param() const {
-    EastResizeParam p;
-    p.normalize_method = normalize_method;
-    p.target_longer_size = target_longer_size;
-    p.pool_count = pool_count;
-    p.mean_r = mean_r;
-    p.mean_g = mean_g;
-    p.mean_b = mean_b;
-    p.is_color = is_color;
-    return p;
-}
-
-EastDecodeParam MaindetectAbility::decode_param() const {
-    EastDecodeParam p;
-    p.first_class_channel = is_bg_exist ? 1 : 0;
-    p.heat_map_b = heat_map_b;
-    p.nms_threshold = nms_threshold;
-    p.clock_reverse = clock_reverse;
-    p.multiclass_nms = multiclass_nms;
-    p.nms_type = nms_type;
-    p.nms_overlap_ratio = nms_overlap_ratio;
-    p.nms_min = nms_min;
-    return p;
-}
 
 QALStatus MaindetectAbility::init(const std::string& dir, const std::map<std::string, std::string>& params) {
     AbilityJsonConfig config;
@@ -93,50 +64,11 @@ QALStatus MaindetectAbility::init(const std::string& dir, const std::map<std::st
     const cJSON* block = config.parameter_block("_vertical_main_detect");
     if (block == nullptr) return QAL_ABILITY_CONFIG_INVALID;
 
-    const cJSON* resize = group_of(block, "resize_param");
-    reader.read_enum(resize, "normalize_method",
-                     {{"FIX_LONGER_SIDE", FIX_LONGER_SIDE}, {"NO_PADDING_SIDE", NO_PADDING_SIDE},
-                      {"VARIABLE_SIDE", VARIABLE_SIDE}},
-                     normalize_method);
-    reader.read_int(resize, "target_longer_size", target_longer_size);
-    reader.read_float(resize, "scale_ratio", scale_ratio);
-
-    const cJSON* net = group_of(block, "net_param");
-    reader.read_float(net, "mean_b", mean_b);
-    reader.read_float(net, "mean_g", mean_g);
-    reader.read_float(net, "mean_r", mean_r);
-    reader.read_float(net, "std_b", std_b);
-    reader.read_float(net, "std_g", std_g);
-    reader.read_float(net, "std_r", std_r);
-    reader.read_switch(net, "is_bg_exist", is_bg_exist);
-    reader.read_switch(net, "clock_reverse", clock_reverse);
-    reader.read_switch(net, "is_color", is_color);
-    reader.read_int(net, "pool_count", pool_count);
-    reader.read_int(net, "heat_map_b", heat_map_b);
-    if (reader.status() != QAL_OK) return reader.status();
-
-    status = check_east_resize_param(name, resize_param(), "target_longer_size must be larger than {}",
-                                     "target_longer_size must to be divisible by {}");
+    status = read_east_detector_config(name, reader, block,
+                                       {true, true, "target_longer_size must be larger than {}",
+                                        "target_longer_size must to be divisible by {}"},
+                                       detector);
     if (status != QAL_OK) return status;
-    for (float v : {mean_r, mean_g, mean_b, std_r, std_g, std_b}) {
-        if (!std::isfinite(v)) {
-            TAV_ERROR("[{}] net_param means and deviations must be finite", name);
-            return QAL_ABILITY_CONFIG_INVALID;
-        }
-    }
-    if (std_r == 0.0f || std_g == 0.0f || std_b == 0.0f) {
-        TAV_ERROR("[{}] net_param deviations must not be 0", name);
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
-
-    EastDecodeParam decode = decode_param();
-    read_east_nms_param(reader, group_of(block, "nms_param"), decode, is_gpu);
-    if (reader.status() != QAL_OK) return reader.status();
-    nms_threshold = decode.nms_threshold;
-    nms_overlap_ratio = decode.nms_overlap_ratio;
-    nms_type = decode.nms_type;
-    multiclass_nms = decode.multiclass_nms;
-    nms_min = decode.nms_min;
     return finish_init(dir, params, false);
 }
 
@@ -163,7 +95,7 @@ QALStatus MaindetectAbility::pre_process(const PacketData& in, PacketData& work)
 
     cv::Mat canvas;
     float scale = 0.0f;
-    const QALStatus status = east_canvas_preprocess(image, resize_param(), canvas, scale);
+    const QALStatus status = east_canvas_preprocess(image, detector.resize, canvas, scale);
     if (status != QAL_OK) return status;
     work.set_element<cv::Mat>("maindetect_resize_img", canvas);
     work.set_element<float>("maindetect_scale", scale);
@@ -173,13 +105,7 @@ QALStatus MaindetectAbility::pre_process(const PacketData& in, PacketData& work)
 QALStatus MaindetectAbility::process(PacketData& work) {
     if (!main_detect_tag) return QAL_OK;
     const cv::Mat canvas = work.get_element<cv::Mat>("maindetect_resize_img", cv::Mat());
-    PlaneNorm norm;
-    norm.mean[0] = mean_r;
-    norm.mean[1] = mean_g;
-    norm.mean[2] = mean_b;
-    norm.std[0] = std_r;
-    norm.std[1] = std_g;
-    norm.std[2] = std_b;
+    const PlaneNorm norm = detector.plane_norm(true);
     Tensor input(0);
     const QALStatus filled = fill_image_input_tensor(canvas, false, norm, true, false, input);
     if (filled != QAL_OK) return filled;
@@ -199,7 +125,7 @@ QALStatus MaindetectAbility::post_process(const PacketData& work, PacketData& ou
         decode_east_outputs(work.get_element<Tensor>("output0_data", Tensor()),
                             work.get_element<Tensor>("output1_data", Tensor()),
                             work.get_element<float>("maindetect_scale", 0.0f), canvas.rows, canvas.cols,
-                            decode_param(), boxes);
+                            detector.decode_param(), boxes);
     if (decoded != QAL_OK) return decoded;
     std::printf("===> detected_result_out: %d\n", static_cast<int>(boxes.size()));
     std::fflush(stdout);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "abilities/ocr_public/east_decode.h"
-#include "abilities/ocr_public/east_preprocess.h"
+#include "abilities/ocr_public/east_detector_config.h"
 #include "core/abstract_ability/abstract_ability.h"
 
 namespace qal_lunvek {
@@ -36,9 +35,6 @@ public:
     bool is_enabled() const { return main_detect_tag; }
 
 private:
-    EastResizeParam resize_param() const;
-    EastDecodeParam decode_param() const;
-
     bool main_detect_tag = false;
     bool main_classify_tag = false;
     bool vertical_risk_detect_tag = false;
@@ -47,26 +43,7 @@ private:
     float expand_ratio_y_main = 0.0f;
     float expand_ratio_x_risk = 0.0f;
     float expand_ratio_y_risk = 0.0f;
-    int normalize_method = FIX_LONGER_SIDE;
-    int target_longer_size = 0;
-    float scale_ratio = 1.0f;
-    float mean_r = 123.68f;
-    float mean_g = 116.78f;
-    float mean_b = 103.94f;
-    float std_r = 1.0f;
-    float std_g = 1.0f;
-    float std_b = 1.0f;
-    bool is_bg_exist = true;
-    bool clock_reverse = false;
-    bool is_color = true;
-    int pool_count = 5;
-    int heat_map_b = 0;
-    float nms_threshold = 0.0f;
-    float nms_overlap_ratio = 0.0f;
-    int nms_type = STANDARD_NMS;
-    bool multiclass_nms = true;
-    bool nms_min = false;
-    bool is_gpu = false;
+    EastDetectorConfig detector;
     bool color_norm_tag = false;
 };
 
