@@ -1,7 +1,6 @@
 #include "abilities/maindetect/maindetect_ability.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <iostream>
 
