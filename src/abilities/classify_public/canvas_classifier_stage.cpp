@@ -1,9 +1,8 @@
 #include "abilities/classify_public/canvas_classifier_stage.h"
 
+#include "abilities/classify_public/canvas_stage_config.h"
 #include "abilities/classify_public/class_name_table.h"
-#include "core/abstract_ability/init_param_reader.h"
 #include "core/abstract_ability/network_step.h"
-#include "core/abstract_ability/stage_init.h"
 #include "core/logger/tav_logger.h"
 #include "core/predictor/float_output.h"
 
@@ -15,21 +14,12 @@ CanvasClassifierStage::CanvasClassifierStage(const std::string& ability_name, co
 int CanvasClassifierStage::read_table_dict(std::string path) { return read_class_name_lines(path, class_names); }
 
 QALStatus CanvasClassifierStage::init(const std::string& dir, const std::map<std::string, std::string>& params) {
-    AbilityJsonConfig config;
     StageInitSpec spec;
     spec.switch_key = keys.switch_key;
     spec.prints_close = true;
     spec.entry_suffix = keys.entry;
-    StageInitResult stage;
-    QALStatus status = begin_stage_init(name, dir, params, spec, config, stage);
-    enabled = stage.enabled;
+    const QALStatus status = read_canvas_stage_config(name, dir, params, spec, canvas_param, enabled);
     if (status != QAL_OK || !enabled) return status;
-
-    InitParamReader reader(name);
-    read_canvas_param(reader, stage.parameter_block, canvas_param);
-    if (reader.status() != QAL_OK) return reader.status();
-    status = check_canvas_param(name, canvas_param);
-    if (status != QAL_OK) return status;
     return finish_init(dir, params);
 }
 
