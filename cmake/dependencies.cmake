@@ -24,5 +24,6 @@ if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   get_filename_component(lunvek_jdk_bin ${lunvek_javac_real} DIRECTORY)
   get_filename_component(JAVA_HOME ${lunvek_jdk_bin} DIRECTORY)
 endif()
-find_package(JNI REQUIRED)
+# Only the headers are needed (and the JVM library for lookups); no AWT, which the headless JDK lacks.
+find_package(JNI REQUIRED COMPONENTS JVM)
 target_include_directories(lunvek_dependencies SYSTEM INTERFACE ${JNI_INCLUDE_DIRS})
