@@ -60,6 +60,23 @@ public:
     int single_plate_merge(const std::vector<std::string>& input, const std::vector<std::string>& output,
                            PacketData& packet, const std::vector<std::string>& conf_key);
 
+    // Money rules. Each rewrites every result of its inputs into the output of the same position:
+    // figures normalised in the style of the first option key's literal ("NORM_POINT" without one),
+    // either form normalised to figures, capitals to figures, figures to capitals.
+    int single_norm_small_money(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_norm_mix_money(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                              PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_money_big_to_small(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                  PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_money_small_to_big(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                  PacketData& packet, const std::vector<std::string>& conf_key);
+    // Reconciles the first result of the figures field (input 0) with the first of the capitals
+    // field (input 1) and writes the one result of each to outputs 0 and 1. Exactly two inputs and
+    // two outputs, both inputs holding results; else -1 with nothing written.
+    int relation_money_check(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                             PacketData& packet, const std::vector<std::string>& conf_key);
+
     const std::vector<postprocess_step>& steps() const { return func_params_list; }
     const std::unordered_map<std::string, rule_function>& rule_table() const { return func_map; }
     // Runs one rule by name on `packet`: the rule's result; -1 (with a message) for a name that is

@@ -47,11 +47,11 @@ const std::vector<PostprocessAbility::rule_binding>& PostprocessAbility::rule_bi
         {"single_re_replace", nullptr},
         {"single_re_check", nullptr},
         // Money.
-        {"single_norm_small_money", nullptr},
-        {"single_norm_mix_money", nullptr},
-        {"single_money_big_to_small", nullptr},
-        {"single_money_small_to_big", nullptr},
-        {"relation_money_check", nullptr},
+        {"single_norm_small_money", &P::single_norm_small_money},
+        {"single_norm_mix_money", &P::single_norm_mix_money},
+        {"single_money_big_to_small", &P::single_money_big_to_small},
+        {"single_money_small_to_big", &P::single_money_small_to_big},
+        {"relation_money_check", &P::relation_money_check},
         // Invoice and identity numbers.
         {"single_norm_invoice_num", nullptr},
         {"single_norm_invoice_code", nullptr},

@@ -1,0 +1,89 @@
+// Feeds arbitrary bytes to the text kernels of the post-processing stage. The first byte picks the
+// output style and where the text splits into two fields; the rest is the text. Kernels that read
+// single characters must throw std::range_error on invalid UTF-8 and nothing else; on valid UTF-8
+// every text they return must be valid UTF-8 too.
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "abilities/postprocess/field_kernels/money_capitals.h"
+#include "abilities/postprocess/field_kernels/money_figures.h"
+#include "abilities/postprocess/field_kernels/money_reconcile.h"
+#include "core/utils/utf8_codec.h"
+
+namespace {
+
+using namespace qal_lunvek;
+
+const char* const kModes[] = {"NORM_POINT", "NORM_NO_POINT", "NO_POINT", ""};
+
+bool valid_utf8(const std::string& text) {
+    std::wstring wide;
+    return try_utf8_to_wide(text, wide);
+}
+
+void require_valid(const std::string& text) {
+    if (!valid_utf8(text)) abort();
+}
+
+tesk::OcrResult result_of(const std::string& text, float score) {
+    tesk::OcrResult r;
+    r.text = text;
+    r.score = score;
+    return r;
+}
+
+void run_byte_kernels(const std::string& text, const std::string& mode, bool valid) {
+    tesk::OcrResult r = result_of(text, 0.9f);
+    const std::string figures = norm_small_money_kernel(r, mode);
+    if (r.score < 0.0f || r.score > 0.9f || r.text != text) abort();
+    const std::string capitals = convert_small2big_money(text);
+    (void)handle_tax_rate_money(text);
+    std::vector<std::string> pieces;
+    split(text, '.', pieces);
+    for (const std::string& group : csplit(text)) require_valid(cschange(group));
+    if (valid) {
+        require_valid(figures);
+        require_valid(capitals);
+    }
+}
+
+void run_character_kernels(const std::string& first, const std::string& second, const std::string& mode) {
+    const bool valid = valid_utf8(first) && valid_utf8(second);
+    try {
+        const std::string parsed = parse_big_money(first);
+        const std::string converted = convert_big2small_money(first, mode);
+        tesk::OcrResult mixed = result_of(first, 0.5f);
+        const std::string mix = norm_mix_money_kernel(mixed, mode);
+        tesk::OcrResult small = result_of(first, 0.7f);
+        tesk::OcrResult big = result_of(second, 0.7f);
+        money_check_kernel(small, big);
+        if (!valid) abort();  // invalid text must have thrown
+        for (const std::string& out : {parsed, converted, mix, small.text, big.text}) require_valid(out);
+    } catch (const std::range_error&) {
+        if (valid) abort();
+    }
+}
+
+}  // namespace
+
+// The kernels' step-by-step lines would flood the fuzzer's log: standard output is muted.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::cout.setstate(std::ios::badbit);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::string mode = kModes[data[0] & 3];
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const size_t cut = text.size() * (data[0] >> 2) / 63;
+    run_byte_kernels(text, mode, valid_utf8(text));
+    run_character_kernels(text.substr(0, cut), text.substr(cut), mode);
+    run_character_kernels(text, text, mode);
+    return 0;
+}
