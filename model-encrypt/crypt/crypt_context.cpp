@@ -23,6 +23,17 @@ uint32_t key_salt(const unsigned char* key, uint32_t key_len) {
     return salt;
 }
 
+// The byte shuffle of the work key. Stored model files were written with this exact form: a true
+// right rotation for r <= 3, but for r > 3 both shifts go left, so the byte keeps only its low
+// bits. It is not a rotation and must not be "fixed".
+uint8_t shuffle_key_byte(uint8_t b, unsigned r) {
+    if (r <= 3) return rotr8(b, r);
+    return static_cast<uint8_t>((b << r) | (b << (8 - r)));
+}
+
+// The word mixing after each key schedule, as the stored model files fix it. The S-box step
+// rotates P[b], not the S-box word, once per S-box word: 256 rotations by the same count, which
+// leave P[0..3] as they were; the S-box words themselves are not rotated.
 void mix_context(mbedtls_blowfish_context* c, uint32_t salt, uint32_t index) {
     const unsigned qp = (salt & 31) != 0 ? (salt & 31) : 15;
     const uint32_t xp = ((salt + index) & 15) ^ kMixConstantP;
@@ -34,8 +45,8 @@ void mix_context(mbedtls_blowfish_context* c, uint32_t salt, uint32_t index) {
     const uint32_t xs = ((salt - index) & 15) ^ kMixConstantS;
     for (int b = 0; b < 4; ++b) {
         for (int j = 0; j < 256; ++j) {
-            uint32_t v = (c->S[b][j] + salt) ^ xs;
-            c->S[b][j] = qs <= 14 ? rotr32(v, qs) : rotl32(v, qs);
+            c->S[b][j] = (c->S[b][j] + salt) ^ xs;
+            c->P[b] = qs <= 14 ? rotr32(c->P[b], qs) : rotl32(c->P[b], qs);
         }
     }
 }
@@ -66,7 +77,7 @@ int init_crypt_context(const unsigned char* key, uint32_t key_len, void** ctx, u
     const unsigned r = (s & 7) != 0 ? (s & 7) : 3;
     for (uint32_t i = 0; i < key_len; ++i) {
         const uint8_t b = static_cast<uint8_t>(key[i] ^ kKeyByteMask);
-        work[i] = r <= 3 ? rotr8(b, r) : rotl8(b, r);
+        work[i] = shuffle_key_byte(b, r);
     }
 
     uint8_t counter = kKeyCounterStart;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "container_test_support.h"
+#include "reference_containers.h"
 
 namespace {
 
@@ -64,6 +65,25 @@ TEST(ModelPackTool, PacksShowsAndUnpacksForEveryCompression) {
         std::remove(back.c_str());
     }
     std::remove(body_path.c_str());
+}
+
+TEST(ModelPackTool, PacksTheReferenceContainersByteForByte) {
+    const container_test::ReferenceSet set = container_test::load_reference_set();
+    std::string entries;
+    for (const auto& entry : set.entries) entries += " --entry " + entry.first + "=" + entry.second;
+    for (const auto& c : set.containers) {
+        SCOPED_TRACE(c.path);
+        const std::string model = temp("reference");
+        const ToolRun r = run("pack" + entries + " --compression " + std::to_string(c.compression) + " " +
+                              set.body_path + " " + model,
+                              "LUNVEK_MODEL_KEY=" + c.key_hex);
+        ASSERT_EQ(0, r.status) << r.output;
+        const std::string expected = slurp(c.path);
+        const std::string packed = slurp(model);
+        ASSERT_EQ(expected.size(), packed.size());
+        EXPECT_EQ(expected.size(), container_test::first_difference(expected, packed));
+        std::remove(model.c_str());
+    }
 }
 
 TEST(ModelPackTool, FailsClearlyWithoutLeakingTheKey) {
