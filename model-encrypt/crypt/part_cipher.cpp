@@ -121,7 +121,8 @@ int part_crypt(const char* name, bool encrypt, const void* contexts, uint32_t sa
 
 int private_decrypt(uint32_t salt, uint32_t index, const unsigned char* input, uint32_t input_size,
                     unsigned char* output, uint32_t output_size) {
-    return private_crypt("private_decrypt", false, salt, index, input, input_size, output, output_size);
+    // Both directions report under one name: the deciphering messages are known by this text.
+    return private_crypt("private_encrypt", false, salt, index, input, input_size, output, output_size);
 }
 
 int private_encrypt(uint32_t salt, uint32_t index, const unsigned char* input, uint32_t input_size,

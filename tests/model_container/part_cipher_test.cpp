@@ -89,8 +89,8 @@ TEST(PartCipher, RejectsBadArguments) {
     EXPECT_EQ(-1, private_decrypt(0, 0, nullptr, 8, buf, 8));
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, log.find("blowfish_part_decrypt: invalid parameters."));
-    EXPECT_NE(std::string::npos, log.find("private_decrypt: input_size:12 != output_size:12"));
-    EXPECT_NE(std::string::npos, log.find("private_decrypt: empty parameters."));
+    EXPECT_NE(std::string::npos, log.find("private_encrypt: input_size:12 != output_size:12"));
+    EXPECT_NE(std::string::npos, log.find("private_encrypt: empty parameters."));
 }
 
 TEST(PartCipher, PrivateCipherRoundTripsForEveryRotation) {
