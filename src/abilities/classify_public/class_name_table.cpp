@@ -3,8 +3,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "core/abstract_ability/ability_json_config.h"
-
 namespace qal_lunvek {
 
 int read_class_name_lines(const std::string& path, std::vector<std::string>& names) {
@@ -18,18 +16,12 @@ int read_class_name_lines(const std::string& path, std::vector<std::string>& nam
 }
 
 QALStatus load_class_name_table(const std::string& ability, const cJSON* block, const std::string& dir,
+                                TableFileMessageNumbers numbers,
                                 const std::function<int(std::string)>& read_table_dict,
                                 const std::vector<std::string>& names) {
-    if (!json_has(block, "table_dict_path")) {
-        std::cout << "table_dict_path error " << __LINE__ << std::endl;
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
     std::string file;
-    if (json_read_string(ability, block, "table_dict_path", file) != QAL_OK) return QAL_ABILITY_CONFIG_INVALID;
-    if (file.empty()) {
-        std::cout << "step err line " << __LINE__ << std::endl;
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
+    const QALStatus status = read_table_file_name(ability, block, "table_dict_path", numbers, file);
+    if (status != QAL_OK) return status;
     if (read_table_dict(dir + "/" + file) != 0) {
         std::cout << "read_table_dict err " << std::endl;
         return QAL_ABILITY_GENERIC_FAILURE;

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/abstract_ability/ability_json_config.h"
 #include "interface/qal_status.h"
-
-struct cJSON;
 
 namespace qal_lunvek {
 
@@ -19,9 +18,11 @@ int read_class_name_lines(const std::string& path, std::vector<std::string>& nam
 
 // The init step that loads a stage's class names from "table_dict_path" of `block` through the
 // stage's own reader `read_table_dict` (given dir + "/" + the value), then prints
-// "cls - <name>" per entry of `names`. Returns 0; -1101 when the key is missing, not a string
-// or empty; -1 when the reader fails.
+// "cls - <name>" per entry of `names`. The messages for a missing or empty key carry the caller's
+// `numbers`. Returns 0; -1101 when the key is missing, not a string or empty; -1 when the reader
+// fails.
 QALStatus load_class_name_table(const std::string& ability, const cJSON* block, const std::string& dir,
+                                TableFileMessageNumbers numbers,
                                 const std::function<int(std::string)>& read_table_dict,
                                 const std::vector<std::string>& names);
 

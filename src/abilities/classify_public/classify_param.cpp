@@ -68,7 +68,8 @@ QALStatus check_classify_param(const std::string& ability, const ClassifyParam& 
                   kMaxClassifySide);
         return QAL_ABILITY_CONFIG_INVALID;
     }
-    for (size_t c = 0; c < 3; ++c) {
+    // Means and deviations are used only by the normalisation step.
+    for (size_t c = 0; param.is_normalize && c < 3; ++c) {
         if (!std::isfinite(param.mean[c]) || !std::isfinite(param.std[c]) || param.std[c] == 0.0f) {
             TAV_ERROR("[{}] normalize_param needs finite means and non-zero finite deviations", ability);
             return QAL_ABILITY_CONFIG_INVALID;

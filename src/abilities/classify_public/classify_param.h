@@ -49,7 +49,7 @@ void read_classify_param(InitParamReader& reader, const cJSON* block, ClassifyPa
 
 // Settings the chain cannot run with: `size` outside 1..kMaxClassifySide while resizing,
 // `crop_size` outside 1..kMaxClassifySide when the crop step runs, a zero or non-finite `std`
-// or a non-finite `mean`. Logs the problem at error level; returns 0 or -1101.
+// or a non-finite `mean` while normalising. Logs the problem at error level; returns 0 or -1101.
 QALStatus check_classify_param(const std::string& ability, const ClassifyParam& param);
 
 }  // namespace classify

@@ -51,7 +51,7 @@ QALStatus DirectAbility::post_process(const PacketData& work, PacketData& out) {
         return QAL_OK;
     }
     if (!first_max_class(work.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
-        TAV_ERROR("[{}] orientation output is not one row of finite class values", name);
+        TAV_ERROR("[{}] orientation output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }
     out.set_element<int>("direct_cls_id", cls_id);

@@ -123,7 +123,7 @@ QALStatus build_finance_recg_table(const std::string& ability, const std::string
     for (const cJSON* conf = extra ? extra->child : nullptr; conf != nullptr; conf = conf->next) {
         const std::string name = conf->string != nullptr ? conf->string : "";
         std::cout << "extra_conf key_name:" << name << std::endl;
-        if (!cJSON_IsObject(conf)) return invalid(ability, path, "an \"extra_conf\" entry is not an object");
+        if (!cJSON_IsObject(conf)) continue;  // holds no flags, so nothing applies to the class
         const QALStatus status = apply_extra_conf(ability, name, conf, table);
         if (status != QAL_OK) return status;
     }

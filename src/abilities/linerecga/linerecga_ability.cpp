@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iostream>
 
 #include "abilities/linerecga/beam_word_split.h"
@@ -12,8 +11,9 @@
 #include "abilities/linerecga/linerecga_field_geometry.h"
 #include "abilities/ocr_public/trimmed_angle.h"
 #include "abilities/linerecga/seql_decode_utils.h"
+#include "abilities/linerecga/top_k_output.h"
 #include "abilities/linerecga/word_candidates.h"
-#include "core/abstract_ability/stage_init.h"
+#include "core/abstract_ability/ability_json_config.h"
 #include "core/logger/tav_logger.h"
 #include "core/predictor/i_predictor.h"
 #include "core/predictor/tensor.h"
@@ -56,47 +56,24 @@ bool convert_crop(const cv::Mat& crop, int channels, cv::Mat& out) {
     return true;
 }
 
-// Elements of an output tensor read as float32, whatever the tensor's element type.
-float output_float(const Tensor& tensor, size_t j) {
-    float value = 0.0f;
-    std::memcpy(&value, static_cast<const unsigned char*>(tensor.data<void>()) + j * sizeof(float), sizeof(float));
-    return value;
-}
-
-bool output_holds(const Tensor& tensor, int64_t elements) {
-    return tensor.data<void>() != nullptr && tensor.count >= elements &&
-           tensor.byte_capacity() >= static_cast<size_t>(elements) * sizeof(float);
-}
-
 }  // namespace
 
 LinerecgaAbility::LinerecgaAbility() : AbstractAbility(kLinerecgaAbilityName), LineRecognizerCommon(kLinerecgaAbilityClassName) {}
 
 QALStatus LinerecgaAbility::init(const std::string& dir, const std::map<std::string, std::string>& params) {
     AbilityJsonConfig config;
-    StageInitSpec spec;
-    spec.switch_key = nullptr;
-    spec.reads_switch_block = false;
-    spec.entry_suffix = "_vertical_line_recg_C";
-    spec.entry_absent_means_off = true;
-    StageInitResult stage;
-    QALStatus status = begin_stage_init(name, dir, params, spec, config, stage);
+    QALStatus status = config.load(name, dir, params);
     if (status != QAL_OK) return status;
-    const cJSON* block = stage.parameter_block;
-    if (block != nullptr) enabled = 1;
+    // Any entry switches the recogniser on; one without a parameter object then fails below.
+    if (config.ipt_entry("_vertical_line_recg_C") != nullptr) enabled = 1;
     if (enabled == 0) return QAL_OK;
+    const cJSON* block = config.parameter_block("_vertical_line_recg_C");
 
-    if (!json_has(block, "table_dict_path")) {
-        std::cout << "table_dict_path error " << 310 << std::endl;
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
+    // The numbers of these two messages are fixed, whatever the source layout.
+    constexpr TableFileMessageNumbers kTableMessages{310, 292};
     std::string table_path;
-    status = json_read_string(name, block, "table_dict_path", table_path);
+    status = read_table_file_name(name, block, "table_dict_path", kTableMessages, table_path);
     if (status != QAL_OK) return status;
-    if (table_path.empty()) {
-        std::cout << "step err line " << 292 << std::endl;
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
     if (read_table_dict(dir + "/" + table_path) != 0) {
         std::cout << "read_table_dict err " << std::endl;
         return QAL_ABILITY_GENERIC_FAILURE;
@@ -261,14 +238,25 @@ QALStatus LinerecgaAbility::run_network(LineRecgChnData& data, int input_width, 
                                         std::vector<int>& labels, int& steps, int& beam) {
     const bool colour = color_flag != 0;
     cv::Mat source;
-    if (!convert_crop(data.src_img, colour ? 3 : 1, source) || resize_image_width(source, data.input_img, input_width) != 0) {
+    if (!convert_crop(data.src_img, colour ? 3 : 1, source)) {
         data.invalid = true;
         return QAL_OK;
     }
+    // Both modes scale the crop to W x img_norm_hei, so the whole line reaches the network (the
+    // fixed-height resize of resize_image_width's one-channel branch widens the line by
+    // resize_ratio, and the input would cut its right end off).
+    if (colour) {
+        if (resize_image_width(source, data.input_img, input_width) != 0) {
+            data.invalid = true;
+            return QAL_OK;
+        }
+    } else {
+        cv::resize(source, data.input_img, cv::Size(input_width, img_norm_hei), 0, 0, cv::INTER_LINEAR);
+    }
     const cv::Mat& image = data.input_img;
     const int planes = colour ? 3 : 1;
-    const int height = colour ? image.rows : img_norm_hei;
-    const int width = colour ? image.cols : input_width;
+    const int height = image.rows;
+    const int width = image.cols;
 
     Tensor input(0);
     input.set_tensor<float>({1, planes, height, width});
@@ -302,24 +290,11 @@ QALStatus LinerecgaAbility::run_network(LineRecgChnData& data, int input_width, 
         return QAL_INFERENCE_FAILED;
     }
 
-    // Both outputs must hold [T, K] elements.
-    const std::vector<int64_t>& shape = score_out.shape;
-    const bool shaped = shape.size() >= 2 && shape[0] >= 0 && shape[1] >= 1 && shape[0] <= INT32_MAX &&
-                        shape[1] <= INT32_MAX;
-    const int64_t total = shaped ? shape[0] * shape[1] : 0;
-    if (!shaped || total > INT32_MAX || !output_holds(score_out, total) || !output_holds(label_out, total)) {
+    if (!read_top_k_outputs(score_out, label_out, scores, labels, steps, beam)) {
         TAV_ERROR("Process ability \"{}\" error: network outputs do not match scores and labels [T, K]", name);
         return QAL_INFERENCE_FAILED;
     }
-    steps = static_cast<int>(shape[0]);
-    beam = static_cast<int>(shape[1]);
-    data.output_size = static_cast<int>(total);
-    scores.resize(static_cast<size_t>(total));
-    labels.resize(static_cast<size_t>(total));
-    for (size_t j = 0; j < static_cast<size_t>(total); ++j) {
-        scores[j] = output_float(score_out, j);
-        labels[j] = truncate_to_int(static_cast<double>(output_float(label_out, j)));
-    }
+    data.output_size = steps * beam;
     return QAL_OK;
 }
 
@@ -333,8 +308,8 @@ void LinerecgaAbility::decode_line(LineRecgChnData& data, const std::vector<floa
     line_word.top = rect.top;
     line_word.wid = rect.wid;
     line_word.hei = rect.hei;
-    line_word.input_wid = color_flag != 0 ? data.input_img.cols : data.input_width;
-    line_word.input_hei = color_flag != 0 ? data.input_img.rows : img_norm_hei;
+    line_word.input_wid = data.input_img.cols;
+    line_word.input_hei = data.input_img.rows;
     const std::string model_kind = kModelKindPrefix + data.model_kind;
     std::cout << "model kind: " << model_kind << std::endl;
 

@@ -70,16 +70,11 @@ QALStatus LinerecgbAbility::init(const std::string& dir, const std::map<std::str
     if (!enabled) return QAL_OK;
     const cJSON* block = config.parameter_block("_vertical_line_recg_A");
 
-    if (!json_has(block, "plate_table_path")) {
-        std::cout << "table_dict_path error " << __LINE__ << std::endl;
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
+    // The numbers of these two messages are fixed, whatever the source layout.
+    constexpr TableFileMessageNumbers kTableMessages{331, 315};
     std::string table_file;
-    if (json_read_string(name, block, "plate_table_path", table_file) != QAL_OK) return QAL_ABILITY_CONFIG_INVALID;
-    if (table_file.empty()) {
-        std::cout << "step err line " << __LINE__ << std::endl;
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
+    status = read_table_file_name(name, block, "plate_table_path", kTableMessages, table_file);
+    if (status != QAL_OK) return status;
     if (load_list1(dir + "/" + table_file) != 0) {
         std::cout << "read_table_dict err " << std::endl;
         return QAL_ABILITY_GENERIC_FAILURE;

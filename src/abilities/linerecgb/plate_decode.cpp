@@ -25,12 +25,13 @@ bool decode_plate_outputs(const Tensor& ids, const Tensor& scores, const std::ma
                           std::string& text, std::vector<float>& beliefs) {
     text.clear();
     beliefs.clear();
-    if (ids.shape.size() < 2 || ids.shape[0] < 1 || ids.shape[0] > INT_MAX) return false;
+    if (ids.shape.size() < 2 || ids.shape[0] < 0 || ids.shape[0] > INT_MAX) return false;
     const int steps = static_cast<int>(ids.shape[0]);
     std::cout << steps << " " << static_cast<int64_t>(steps) * ids.shape[1] << std::endl;
-    const float* id_values = float_output_data(ids, steps);
-    const float* score_values = float_output_data(scores, steps);
-    if (id_values == nullptr || score_values == nullptr) return false;
+    // No decoding steps is an empty reading: neither output holds anything to read.
+    const float* id_values = steps == 0 ? nullptr : float_output_data(ids, steps);
+    const float* score_values = steps == 0 ? nullptr : float_output_data(scores, steps);
+    if (steps > 0 && (id_values == nullptr || score_values == nullptr)) return false;
 
     for (int i = 0; i < steps; ++i) {
         int id = -1;

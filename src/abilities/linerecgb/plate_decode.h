@@ -15,8 +15,9 @@ namespace qal_lunvek {
 // cumulative natural-log scores. Ids 0, 1 and 2 add nothing; any other id appends its table text
 // (nothing for an id the table lacks, or a non-finite or out-of-range id; the table is never
 // changed) and one belief e^(s_i - s_(i-1)) (e^(s_0) at step 0).
-// Returns false, with `text` and `beliefs` empty, when `ids` has fewer than two dimensions or
-// either output holds fewer values than the steps read.
+// T = 0 is an empty reading (true, `scores` not read). Returns false, with `text` and `beliefs`
+// empty, when `ids` has fewer than two dimensions or either output holds fewer values than the
+// steps read.
 bool decode_plate_outputs(const Tensor& ids, const Tensor& scores, const std::map<int, std::string>& table,
                           std::string& text, std::vector<float>& beliefs);
 

@@ -34,9 +34,11 @@ QALStatus MainclassifyAbility::init(const std::string& dir, const std::map<std::
     }
     if (status != QAL_OK || !enabled) return status;
 
+    // This stage's messages about its class-name file carry the source line.
+    const TableFileMessageNumbers lines{__LINE__, __LINE__};
     status = load_class_name_table(
-        name, stage.parameter_block, dir, [this](std::string path) { return read_table_dict(std::move(path)); },
-        class_names);
+        name, stage.parameter_block, dir, lines,
+        [this](std::string path) { return read_table_dict(std::move(path)); }, class_names);
     if (status != QAL_OK) return status;
 
     InitParamReader reader(name);
@@ -75,7 +77,7 @@ QALStatus MainclassifyAbility::process(PacketData& work) {
 QALStatus MainclassifyAbility::post_process(const PacketData& work, PacketData& out) {
     if (!active) return QAL_OK;
     if (!first_max_class(work.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
-        TAV_ERROR("[{}] classifier output is not one row of finite class values", name);
+        TAV_ERROR("[{}] classifier output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }
     out.set_element<int>("main_classify_cls_id", cls_id);

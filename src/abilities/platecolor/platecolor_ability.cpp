@@ -32,9 +32,11 @@ QALStatus PlatecolorAbility::init(const std::string& dir, const std::map<std::st
     QALStatus status = begin_stage_init(name, dir, params, spec, config, stage);
     if (status != QAL_OK) return status;
 
+    // The numbers of these two messages are fixed, whatever the source layout.
+    constexpr TableFileMessageNumbers kTableMessages{150, 130};
     status = load_class_name_table(
-        name, stage.parameter_block, dir, [this](std::string path) { return read_table_dict(std::move(path)); },
-        class_names);
+        name, stage.parameter_block, dir, kTableMessages,
+        [this](std::string path) { return read_table_dict(std::move(path)); }, class_names);
     if (status != QAL_OK) return status;
 
     InitParamReader reader(name);
@@ -67,7 +69,7 @@ QALStatus PlatecolorAbility::classify_crop(const cv::Mat& crop, std::string& col
     const QALStatus ran = run_network_step(name, predictor, input, 1, outputs);
     if (ran != QAL_OK) return ran;
     if (!first_max_class(outputs.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
-        TAV_ERROR("[{}] classifier output is not one row of finite class values", name);
+        TAV_ERROR("[{}] classifier output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }
     const bool named = cls_id >= 0 && static_cast<size_t>(cls_id) < class_names.size();

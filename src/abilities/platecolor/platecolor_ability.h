@@ -17,7 +17,7 @@ extern const char* const kPlatecolorAbilityName;
 //   pre_process:  copies "finance_recg_table", "linedetect_result" and "direct_output_img".
 //   process:      one network run per field; fields outside the class table or with an empty
 //                 crop are left out. -1300 when the preprocessing chain fails, 16 when the
-//                 network fails or its output is not one row of finite class values.
+//                 network fails or its output is not one row of class values.
 //   post_process: out "linedetect_result" = the annotated fields.
 class PlatecolorAbility : public AbstractAbility {
 public:

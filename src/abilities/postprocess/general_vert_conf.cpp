@@ -86,7 +86,7 @@ int load_general_vert_conf(const std::string& value, general_vert_conf_set& opti
         std::wstring unused;
         if (!try_utf8_to_wide(line, unused)) {
             std::cout << value << " holds a line that is not valid UTF-8!" << std::endl;
-            return -1;
+            return kOptionFileNotUtf8;
         }
         size_t spaces = 0;
         for (char c : line) spaces += c == ' ' ? 1 : 0;

@@ -32,9 +32,14 @@ using general_vert_conf_map = std::map<std::string, general_vert_conf_set>;
 
 constexpr int kMaxOptionColumns = 15;
 
+// load_general_vert_conf's status for an option file whose text is not valid UTF-8: such a file
+// cannot be split into columns, so the step that names it must not run.
+constexpr int kOptionFileNotUtf8 = -2;
+
 // Parses `value` into `option` (appended to, never emptied). "/", a directory, a special file or a
 // name that cannot be opened makes `value` the literal option. Returns 0; -1 (option unchanged)
-// for a file with no record line, more than 15 columns, or a record line that is not valid UTF-8.
+// for a file with no record line or more than 15 columns; kOptionFileNotUtf8 (option unchanged)
+// for a record line that is not valid UTF-8.
 int load_general_vert_conf(const std::string& value, general_vert_conf_set& option);
 
 // The literal of option `key`, or "" when the key is absent or the option came from a file.

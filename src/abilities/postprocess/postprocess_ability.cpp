@@ -140,13 +140,21 @@ void PostprocessAbility::run_steps(PacketData& packet) {
         for (const auto& entry : step) {
             std::cout << "func_name: " << entry.first << std::endl;
             general_vert_conf_map options;
+            bool options_readable = true;
             for (const auto& option : entry.second.conf_file) {
                 std::cout << "path: " << option.second << std::endl;
                 const std::string value =
                     option.second == kPlateFilterOption ? resource_dir + "/" + kPlateFilterOption : option.second;
                 general_vert_conf_set parsed;
-                load_general_vert_conf(value, parsed);  // a failed parse still files the empty option
+                // Other failed parses still file the empty option; text that cannot be split
+                // fails the whole step.
+                if (load_general_vert_conf(value, parsed) == kOptionFileNotUtf8) options_readable = false;
                 options.emplace(option.first, std::move(parsed));
+            }
+            if (!options_readable) {
+                std::cout << "func_name: " << entry.first << " has an option file that is not valid UTF-8, step failed"
+                          << std::endl;
+                continue;  // the record stays as it stood before the step
             }
             packet.set_element<general_vert_conf_map>("conf_content", options);
             run_rule(entry.first, entry.second, packet);

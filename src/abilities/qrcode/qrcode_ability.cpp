@@ -26,11 +26,12 @@ QALStatus QrcodeAbility::init(const std::string& dir, const std::map<std::string
     AbilityJsonConfig config;
     QALStatus status = config.load(name, dir, params);
     if (status != QAL_OK) return status;
-    // An absent "hook_map", block or member leaves the switch as it was.
+    // An absent "hook_map", block or member leaves the switch as it was; any other value is read
+    // through the integer view (a text, an array or an object is 0: off).
     const cJSON* block = config.hook_member("_vertical_preprocess");
     if (block != nullptr && cJSON_IsObject(block)) {
-        status = json_read_switch(name, block, "vertical_qrcode_recg_tag", enabled);
-        if (status != QAL_OK) return status;
+        const cJSON* tag = cJSON_GetObjectItem(block, "vertical_qrcode_recg_tag");
+        if (tag != nullptr) enabled = json_integer_view(tag) != 0;
     }
     return QAL_OK;
 }

@@ -111,21 +111,25 @@ QALStatus wrong_type(const std::string& ability, const char* key, const char* wa
 
 }  // namespace
 
-QALStatus json_read_int(const std::string& ability, const cJSON* object, const char* key, int& value) {
-    const cJSON* item = object ? cJSON_GetObjectItem(object, key) : nullptr;
-    if (item == nullptr) return QAL_OK;
+int json_integer_view(const cJSON* item) {
+    if (item == nullptr) return 0;
     if (cJSON_IsNumber(item)) {
         // Truncation toward zero, saturated, with NaN as 0, as cJSON's own integer view does.
         const double d = item->valuedouble;
-        if (std::isnan(d)) value = 0;
-        else if (d >= static_cast<double>(std::numeric_limits<int>::max())) value = std::numeric_limits<int>::max();
-        else if (d <= static_cast<double>(std::numeric_limits<int>::min())) value = std::numeric_limits<int>::min();
-        else value = static_cast<int>(d);
-        return QAL_OK;
+        if (std::isnan(d)) return 0;
+        if (d >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+        if (d <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+        return static_cast<int>(d);
     }
-    if (cJSON_IsTrue(item)) { value = 1; return QAL_OK; }
-    if (cJSON_IsFalse(item) || cJSON_IsNull(item)) { value = 0; return QAL_OK; }
-    return wrong_type(ability, key, "a number");
+    return cJSON_IsTrue(item) ? 1 : 0;
+}
+
+QALStatus json_read_int(const std::string& ability, const cJSON* object, const char* key, int& value) {
+    const cJSON* item = object ? cJSON_GetObjectItem(object, key) : nullptr;
+    if (item == nullptr) return QAL_OK;
+    if (!cJSON_IsNumber(item) && !cJSON_IsBool(item) && !cJSON_IsNull(item)) return wrong_type(ability, key, "a number");
+    value = json_integer_view(item);
+    return QAL_OK;
 }
 
 QALStatus json_read_switch(const std::string& ability, const cJSON* object, const char* key, bool& value) {
@@ -149,6 +153,21 @@ QALStatus json_read_string(const std::string& ability, const cJSON* object, cons
     if (item == nullptr) return QAL_OK;
     if (!cJSON_IsString(item) || item->valuestring == nullptr) return wrong_type(ability, key, "a string");
     value = item->valuestring;
+    return QAL_OK;
+}
+
+QALStatus read_table_file_name(const std::string& ability, const cJSON* block, const char* key,
+                               TableFileMessageNumbers numbers, std::string& file) {
+    if (!json_has(block, key)) {
+        std::cout << "table_dict_path error " << numbers.missing << std::endl;
+        return QAL_ABILITY_CONFIG_INVALID;
+    }
+    file.clear();
+    if (json_read_string(ability, block, key, file) != QAL_OK) return QAL_ABILITY_CONFIG_INVALID;
+    if (file.empty()) {
+        std::cout << "step err line " << numbers.empty << std::endl;
+        return QAL_ABILITY_CONFIG_INVALID;
+    }
     return QAL_OK;
 }
 

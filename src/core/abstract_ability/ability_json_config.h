@@ -62,6 +62,23 @@ QALStatus json_read_string(const std::string& ability, const cJSON* object, cons
 // Whether `object` has the member (case-insensitively).
 bool json_has(const cJSON* object, const char* key);
 
+// cJSON's integer view of a member: a number truncated toward zero (saturated to the int range,
+// NaN as 0), true 1, anything else (false, null, a string, an array, an object) 0.
+int json_integer_view(const cJSON* item);
+
+// The numbers that a stage's messages about its table-file key carry.
+struct TableFileMessageNumbers {
+    int missing;  // "table_dict_path error <missing>"
+    int empty;    // "step err line <empty>"
+};
+
+// Reads the required table-file name `key` of `block` (which may be null) into `file`. Returns 0;
+// -1101 after "table_dict_path error <missing>" when the key is missing, after
+// "step err line <empty>" when its value is empty, or after an error message when it is not a
+// string.
+QALStatus read_table_file_name(const std::string& ability, const cJSON* block, const char* key,
+                               TableFileMessageNumbers numbers, std::string& file);
+
 // Prints "init param: <key> = <value>" on standard output and flushes.
 void print_init_param(const std::string& key, const std::string& value);
 

@@ -26,14 +26,7 @@ QALStatus begin_stage_init(const std::string& ability, const std::string& dir,
     }
     if (spec.entry_suffix == nullptr) return QAL_OK;
     result.parameter_block = config.parameter_block(spec.entry_suffix);
-    if (result.parameter_block == nullptr) {
-        if (spec.entry_absent_means_off) {
-            result.enabled = false;
-            return QAL_OK;
-        }
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
-    return QAL_OK;
+    return result.parameter_block == nullptr ? QAL_ABILITY_CONFIG_INVALID : QAL_OK;
 }
 
 }  // namespace qal_lunvek

@@ -16,7 +16,6 @@ struct StageInitSpec {
     bool prints_close = false;            // off prints "<switch_key> close!"
     bool reads_switch_block = true;       // false: "hook_map" is not read at all
     const char* entry_suffix = nullptr;   // "ipt_map" entry P + suffix; null: none read
-    bool entry_absent_means_off = false;  // recognisers: no entry keeps the stage off (init 0)
 };
 
 struct StageInitResult {
@@ -26,7 +25,7 @@ struct StageInitResult {
 };
 
 // Returns 0 with `result` filled (`enabled` false means: return 0 from init now), or -1101.
-// An absent entry gives -1101 silently unless `entry_absent_means_off` is set.
+// An absent or malformed entry gives -1101 silently.
 QALStatus begin_stage_init(const std::string& ability, const std::string& dir,
                            const std::map<std::string, std::string>& params, const StageInitSpec& spec,
                            AbilityJsonConfig& config, StageInitResult& result);

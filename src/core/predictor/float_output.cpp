@@ -1,7 +1,5 @@
 #include "core/predictor/float_output.h"
 
-#include <cmath>
-
 namespace qal_lunvek {
 
 const float* float_output_data(const Tensor& output, int64_t needed) {
@@ -18,9 +16,8 @@ bool first_max_class(const Tensor& output, int& cls_id, float& score) {
     const int classes = static_cast<int>(output.shape[1]);
     const float* values = float_output_data(output, classes);
     if (values == nullptr) return false;
-    for (int i = 0; i < classes; ++i) {
-        if (!std::isfinite(values[i])) return false;
-    }
+    // A NaN compares false, so it never takes the lead from an earlier class; only a NaN in
+    // class 0 stands (no later value is greater than it).
     int best = 0;
     for (int i = 1; i < classes; ++i) {
         if (values[i] > values[best]) best = i;

@@ -15,8 +15,9 @@ namespace qal_lunvek {
 const float* float_output_data(const Tensor& output, int64_t needed);
 
 // First-maximum class of a classifier output {N, C, ...}: C is shape[1]; class 0 starts as the
-// best, a later class wins only with a strictly greater value. Returns false (outputs untouched)
-// for fewer than two dimensions, C below 1, fewer than C values or a non-finite value.
+// best, a later class wins only with a strictly greater value (so a NaN never wins from a later
+// position). Returns false (outputs untouched) for fewer than two dimensions, C below 1 or fewer
+// than C values.
 bool first_max_class(const Tensor& output, int& cls_id, float& score);
 
 }  // namespace qal_lunvek

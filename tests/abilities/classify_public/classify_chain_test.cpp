@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -78,6 +79,7 @@ TEST(ClassifyChain, SettingsTheChainCannotRunWithFailInit) {
         SideType side;
         float std0;
         QALStatus expected;
+        bool normalise = true;
     };
     const std::vector<Case> cases = {
         {"size unset while resizing", -1, -1, true, false, SideType::LONG_FIX, 1, QAL_ABILITY_CONFIG_INVALID},
@@ -86,6 +88,10 @@ TEST(ClassifyChain, SettingsTheChainCannotRunWithFailInit) {
         {"crop size unset, pad branch", 32, -1, true, true, SideType::LONG_FIX, 1, QAL_OK},
         {"size too large", 100000, -1, true, false, SideType::LONG_FIX, 1, QAL_ABILITY_CONFIG_INVALID},
         {"zero deviation", 32, -1, true, false, SideType::LONG_FIX, 0, QAL_ABILITY_CONFIG_INVALID},
+        {"NaN deviation", 32, -1, true, false, SideType::LONG_FIX, NAN, QAL_ABILITY_CONFIG_INVALID},
+        // Without normalisation the deviations are never used.
+        {"zero deviation unused", 32, -1, true, false, SideType::LONG_FIX, 0, QAL_OK, false},
+        {"NaN deviation unused", 32, -1, true, false, SideType::LONG_FIX, NAN, QAL_OK, false},
     };
     for (const Case& c : cases) {
         ClassifyParam p;
@@ -95,6 +101,7 @@ TEST(ClassifyChain, SettingsTheChainCannotRunWithFailInit) {
         p.is_crop = c.is_crop;
         p.side_type = c.side;
         p.std[0] = c.std0;
+        p.is_normalize = c.normalise;
         EXPECT_EQ(classify::check_classify_param("mainclassify", p), c.expected) << c.name;
     }
 }

@@ -26,12 +26,14 @@ TEST(FinanceRecgTable, RoutingTagsAndMargins) {
         "C": {"recg_type": 3, "if_exist_tag": true},
         "D": {"recg_type": 1, "if_exist_tag": 0, "if_lite_tag": 1, "expand_ratio_x": 0.1, "expand_ratio_y": 0.3},
         "Q": {"recg_type": 2, "if_qrcode_tag": 1},
-        "ghost": {"recg_type": 0}
+        "ghost": {"recg_type": 0},
+        "A": 0, "ghost2": [{"recg_type": 0}]
       }})",
                     table),
               QAL_OK);
     EXPECT_EQ(table.class_names, Names({"A", "B", "C", "D", "Q"}));
-    EXPECT_EQ(table.recga_classes, Names({"A", "D"}));  // type 1 stays with recogniser a
+    // Type 1 stays with recogniser a; entries that are not objects apply nothing.
+    EXPECT_EQ(table.recga_classes, Names({"A", "D"}));
     EXPECT_EQ(table.recgb_classes, Names({"B", "ghost"}));
     EXPECT_EQ(table.recgc_classes, Names({"Q"}));
     EXPECT_EQ(table.qrcode_tags, Names({"Q"}));
@@ -65,7 +67,6 @@ TEST(FinanceRecgTable, BadClassListsFailWithoutReadingPastThem) {
         R"(["A"])",
         R"({"key_list": ["A", 7]})",
         R"({"key_list": "A"})",
-        R"({"key_list": ["A"], "extra_conf": {"A": 1}})",
         R"({"key_list": ["A"], "extra_conf": {"A": {"recg_type": "zero"}}})",
     };
     for (const char* json : cases) {

@@ -162,6 +162,30 @@ TEST(LinerecgaInit, ConfigurationChecks) {
         EXPECT_EQ(ability.get_predictor() != nullptr, c.status == 0) << c.block;
     }
     {
+        // A present entry switches the recogniser on, whatever its form; the table messages carry
+        // fixed numbers.
+        struct Entry {
+            const char* entry;
+            const char* printed;
+        };
+        const Entry entries[] = {
+            {"[]", "table_dict_path error 310\n"},
+            {"{}", "table_dict_path error 310\n"},
+            {R"([{"img_norm_hei": 32}])", "table_dict_path error 310\n"},
+            {R"([{"table_dict_path": "", "img_norm_hei": 32}])", "step err line 292\n"},
+        };
+        for (const Entry& e : entries) {
+            ResourceDir dir = recogniser_resources(kGoodBlock);
+            dir.write_text("doc.json", std::string(R"({"ipt_map": {"doc_vertical_line_recg_C": )") + e.entry + "}}");
+            LinerecgaAbility ability;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(ability.init(dir.path(), params()), -1101) << e.entry;
+            const std::string printed = testing::internal::GetCapturedStdout();
+            EXPECT_NE(printed.find(e.printed), std::string::npos) << e.entry << ": " << printed;
+            EXPECT_TRUE(ability.is_enabled()) << e.entry;
+        }
+    }
+    {
         ResourceDir dir = recogniser_resources(kGoodBlock);
         dir.write_text("general.bin", "not a model");
         LinerecgaAbility ability;
@@ -309,6 +333,23 @@ TEST(LinerecgaProcessModes, GreyInputOffRecogniserAndInferenceFailure) {
         EXPECT_TRUE(out.get_element<Records>("linerecga_result", Records{tesk::OcrResult()}).empty());
         EXPECT_EQ(out.get_element<float>("linerecga_thetas", -1.0f), 0.0f);
     }
+}
+
+TEST(LinerecgaProcessModes, GreyModeFeedsTheWholeLineScaledToTheInputWidth) {
+    // 128 x 32: the input is 128 x 32 as well, so every 4-column block reaches the network
+    // unchanged, the last character in the right tenth of the line included.
+    cv::Mat crop(32, 128, CV_8UC3, cv::Scalar::all(0));
+    crop(cv::Rect(4, 0, 4, 32)).setTo(cv::Scalar::all(5));
+    crop(cv::Rect(120, 0, 4, 32)).setTo(cv::Scalar::all(7));
+    ResourceDir dir =
+        recogniser_resources(R"({"table_dict_path": "chars.txt", "img_norm_hei": 32})", "general_grey_echo.onnx");
+    LinerecgaAbility ability;
+    ASSERT_EQ(ability.init(dir.path(), params()), 0);
+    PacketData out;
+    ASSERT_EQ(ability.process(request({field(1, crop)}), out), 0);
+    const Records results = out.get_element<Records>("linerecga_result", Records());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].text, "AB");
 }
 
 TEST(LinerecgaResize, ChannelBranches) {

@@ -48,6 +48,15 @@ TEST(PlateDecode, TextBeliefsAndTheBeliefRule) {
     EXPECT_EQ(text, "AB");
 }
 
+TEST(PlateDecode, NoDecodingStepsIsAnEmptyReading) {
+    std::string text = "stale";
+    std::vector<float> beliefs = {0.5f};
+    ASSERT_TRUE(decode_plate_outputs(column({}, 0), column({}, 0), kTable, text, beliefs));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(beliefs.empty());
+    ASSERT_TRUE(decode_plate_outputs(column({}, 0), Tensor(1), kTable, text, beliefs));  // scores unread
+}
+
 TEST(PlateDecode, OutputsOfAnotherLayoutAreRefused) {
     std::string text;
     std::vector<float> beliefs;

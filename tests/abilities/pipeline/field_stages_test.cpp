@@ -117,5 +117,32 @@ TEST(FieldStages, PlateRecogniserWithoutEntryStaysOffAndReadsNothing) {
     EXPECT_TRUE(out.get_element<std::vector<tesk::OcrResult>>("linerecgb_result", {{}}).empty());
 }
 
+TEST(FieldStages, TableFileMessagesCarryTheirFixedNumbers) {
+    struct Case {
+        const char* entry;  // the stage's "ipt_map" member
+        const char* block;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"plate_vertical_slice_line_classify", R"({"classify_name": "plate_color"})", "table_dict_path error 150\n"},
+        {"plate_vertical_slice_line_classify", R"({"table_dict_path": ""})", "step err line 130\n"},
+        {"plate_vertical_line_recg_A", "{}", "table_dict_path error 331\n"},
+        {"plate_vertical_line_recg_A", R"({"plate_table_path": ""})", "step err line 315\n"},
+    };
+    for (const Case& c : cases) {
+        ResourceDir dir;
+        dir.write_text("plate.json", std::string(R"({"ipt_map": {")") + c.entry + "\": [" + c.block + "]}}");
+        PlatecolorAbility colour;
+        LinerecgbAbility plate;
+        AbstractAbility& stage = std::string(c.entry).find("classify") != std::string::npos
+                                     ? static_cast<AbstractAbility&>(colour)
+                                     : static_cast<AbstractAbility&>(plate);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(stage.init(dir.path(), params("echo.bin")), QAL_ABILITY_CONFIG_INVALID) << c.printed;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    }
+}
+
 }  // namespace
 }  // namespace qal_lunvek

@@ -29,7 +29,7 @@ TEST(OptionFiles, ColumnsDecideWhereLinesGo) {
         {"carriage return stays", "x\r\n", 0, {"x\r"}, {}, {}},
         {"blank lines only", "\n\n", -1, {}, {}, {}},
         {"sixteen columns", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n", -1, {}, {}, {}},
-        {"invalid UTF-8", "good\nbad\xC3\n", -1, {}, {}, {}},
+        {"invalid UTF-8", "good\nbad\xC3\n", kOptionFileNotUtf8, {}, {}, {}},
     };
     lunvek_test::ResourceDir dir;
     for (const OptionCase& c : cases) {

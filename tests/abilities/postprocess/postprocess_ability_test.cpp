@@ -164,6 +164,12 @@ TEST(PostprocessRun, StepsRunInOrderAndBadStepsAreSkipped) {
     in.set_element<std::vector<tesk::OcrResult>>("linerecgb_result",
                                                  {field(1, "ABC12345", 0), field(1, "ABC1234\xC3", 5)});
     EXPECT_EQ(texts_of(run(ability, in).fields.at("plate_number")), Texts({"ABC12345", "ABC1234\xC3"}));
+
+    // An option file that is not valid UTF-8 fails the step before its rule runs.
+    dir.write_text("filter_plate.txt", "good\nbad\xC3\n");
+    in.set_element<std::vector<tesk::OcrResult>>(
+        "linerecgb_result", {field(1, "ABC12345", 0), field(1, "ABC12346", 5), field(1, "AB1", 9)});
+    EXPECT_EQ(texts_of(run(ability, in).fields.at("plate_number")), Texts({"ABC12345", "ABC12346", "AB1"}));
 }
 
 TEST(PostprocessRun, ReadIfExistDict) {

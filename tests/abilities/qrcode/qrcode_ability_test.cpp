@@ -122,7 +122,8 @@ TEST(QrcodeAbility, NothingDecodableAddsNothing) {
 }
 
 TEST(QrcodeAbility, SwitchedOffReadsAndWritesNothing) {
-    for (const char* tag : {"0", "false"}) {
+    // A switch of another JSON type reads as 0 through the integer view; init still succeeds.
+    for (const char* tag : {"0", "false", "null", R"("1")", "[1]", R"({"on": 1})"}) {
         QrStage qr(tag);
         EXPECT_FALSE(qr.stage.is_enabled());
         cv::Mat frame(200, 200, CV_8UC3, cv::Scalar(255, 255, 255));

@@ -86,29 +86,27 @@ TEST(AbilityJsonConfig, FileRules) {
 TEST(StageInit, SwitchAndEntryRules) {
     ResourceDir dir;
     dir.write_text("conf.json", R"({"hook_map": {"t_vertical_preprocess": {"on": 1, "off": 0}},
-                                     "ipt_map": {"t_present": [{}]}})");
+                                     "ipt_map": {"t_present": [{}], "t_empty": []}})");
     struct Case {
         const char* what;
         const char* switch_key;
         const char* suffix;
-        bool absent_off;
         int status;
         bool enabled;
         const char* printed;
     };
     const Case cases[] = {
-        {"off prints close", "off", "_present", false, 0, false, "off close!"},
-        {"on with entry", "on", "_present", false, 0, true, ""},
-        {"on without entry", "on", "_absent", false, -1101, true, ""},
-        {"absent entry means off", nullptr, "_absent", true, 0, false, ""},
-        {"absent switch stays off", "missing", "_present", false, 0, false, "missing close!"},
+        {"off prints close", "off", "_present", 0, false, "off close!"},
+        {"on with entry", "on", "_present", 0, true, ""},
+        {"on without entry", "on", "_absent", -1101, true, ""},
+        {"entry without a parameter object", nullptr, "_empty", -1101, true, ""},
+        {"absent switch stays off", "missing", "_present", 0, false, "missing close!"},
     };
     for (const auto& c : cases) {
         StageInitSpec spec;
         spec.switch_key = c.switch_key;
         spec.prints_close = true;
         spec.entry_suffix = c.suffix;
-        spec.entry_absent_means_off = c.absent_off;
         AbilityJsonConfig config;
         StageInitResult result;
         testing::internal::CaptureStdout();

@@ -29,7 +29,9 @@ TEST(FloatOutput, FirstMaximumClass) {
         {{1, 4}, {1, 1, 1, 1}, true, 0, 1.0f},
         {{1, 4, 1, 1}, {0, 0, 3, 0}, true, 2, 3.0f},
         {{3}, {1, 2, 3}, false, -7, 0},          // no class dimension
-        {{1, 2}, {1, std::nanf("")}, false, -7, 0},
+        {{1, 3}, {0.1f, std::nanf(""), 0.8f}, true, 2, 0.8f},  // a NaN never wins
+        {{1, 2}, {1, std::nanf("")}, true, 0, 1.0f},
+        {{1, 3}, {0.1f, INFINITY, 0.8f}, true, 1, INFINITY},
         {{1, 0}, {}, false, -7, 0},
     };
     for (const Case& c : cases) {
