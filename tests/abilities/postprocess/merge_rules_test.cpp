@@ -23,6 +23,13 @@ OcrResult fragment(const std::string& text, std::vector<float> quad, float score
     return r;
 }
 
+// A 50 x 20 box whose top edge starts at (x, y) and runs at `angle` radians.
+std::vector<float> tilted(float x, float y, float angle) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return {x, y, x + 50 * c, y + 50 * s, x + 50 * c - 20 * s, y + 50 * s + 20 * c, x - 20 * s, y + 20 * c};
+}
+
 TEST(MultiFieldsMerge, JoinsNeighbouringFragmentsInReadingOrder) {
     struct JoinCase {
         const char* what;
@@ -44,8 +51,11 @@ TEST(MultiFieldsMerge, JoinsNeighbouringFragmentsInReadingOrder) {
         {"published angle", {fragment("A", box(0, 0, 50, 20)), fragment("B", box(100, 10, 50, 20))}, nullptr, true,
          0.5f, {"BA"}},
         {"an angle under 1e-5 is the list's own",
-         {fragment("B", box(100, 10, 50, 20)), fragment("A", box(0, 0, 50, 20))}, "SORT_Y", true, 0.000001f,
-         {"AB"}},
+         {fragment("A", tilted(0, 0, 0.5f)), fragment("B", tilted(100, 10, 0.5f))}, "SORT_Y", true, 0.000001f,
+         {"BA"}},
+        {"left to right along the angle",
+         {fragment("A", box(0, 0, 50, 20)), fragment("B", box(20, 60, 50, 20))}, "SORT_X", true, 0.5f,
+         {"B", "A"}},
         {"another order keeps the stored one",
          {fragment("B", box(50, 0, 40, 20)), fragment("A", box(0, 0, 40, 20))}, "NONE", false, 0.0f, {"BA"}},
         {"one fragment", {fragment("A", box(0, 0, 40, 20))}, "SORT_X", false, 0.0f, {"A"}},
