@@ -76,6 +76,53 @@ public:
     // two outputs, both inputs holding results; else -1 with nothing written.
     int relation_money_check(const std::vector<std::string>& input, const std::vector<std::string>& output,
                              PacketData& packet, const std::vector<std::string>& conf_key);
+    // Sorting, selection and keys. Each works on copies of its input fields (list i written to
+    // output i, empty lists leaving their field alone) and returns -1 with nothing written when
+    // no list loads or the output count differs; single_remove_key deletes its input fields.
+    // Stable sorts: top first, left first, highest score first.
+    int single_sort_y(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                      PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_sort_x(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                      PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_sort_score(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                          PacketData& packet, const std::vector<std::string>& conf_key);
+    // One result per list: the first with the highest score / the longest text in bytes.
+    int single_get_max_score_line(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                  PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_get_max_len_line(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                PacketData& packet, const std::vector<std::string>& conf_key);
+    // Keeps scores strictly above the threshold option; -1 without it or with fewer outputs
+    // than lists.
+    int single_score_filter(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                            PacketData& packet, const std::vector<std::string>& conf_key);
+    // Gives each empty field (of two or more inputs) a record of the option's first entry.
+    int single_set_default(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                           PacketData& packet, const std::vector<std::string>& conf_key);
+    // Picks a result (one input) or a field (several) by the flag option, "MAX_LENGHT" by
+    // default; -1 for a flag mixing digits with other characters.
+    int single_select_fields(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                             PacketData& packet, const std::vector<std::string>& conf_key);
+    // Erases the input fields, recording them in the stage's class table. Always 0.
+    int single_remove_key(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                          PacketData& packet, const std::vector<std::string>& conf_key);
+
+    // Field merging and splitting (the same copy-in, copy-out frame).
+    // Joins neighbouring fragments along the text line, ordered by the option (default "SORT_Y").
+    int single_multi_fields_merge(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                  PacketData& packet, const std::vector<std::string>& conf_key);
+    // Builds the one output position by position from the inputs by a "*" pattern; -1 for other
+    // than one output or a pattern whose "*" count differs from the inputs.
+    int single_merge(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                     PacketData& packet, const std::vector<std::string>& conf_key);
+    // Pools the inputs into the one output, sorted by the option "SORT_X" / "SORT_Y" if given.
+    int single_multi_keys_merge(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                PacketData& packet, const std::vector<std::string>& conf_key);
+    // Cuts each text at the separator option (default one space): piece i to output i, empty
+    // records for missing pieces; -1 for an empty separator.
+    int single_split(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                     PacketData& packet, const std::vector<std::string>& conf_key);
+    // The stage's own class table (single_remove_key records removed fields in it).
+    const finance_recg_table& class_table() const { return recg_table; }
 
     const std::vector<postprocess_step>& steps() const { return func_params_list; }
     const std::unordered_map<std::string, rule_function>& rule_table() const { return func_map; }

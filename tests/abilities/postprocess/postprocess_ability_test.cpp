@@ -148,17 +148,26 @@ TEST(PostprocessRun, StepsRunInOrderAndBadStepsAreSkipped) {
     ResourceDir dir;
     dir.write_text("steps.json", R"({"hook_map": {"plate_vertical_line_template_process": {"func": {
         "no_such_rule": {"input": ["plate_number"], "output": ["plate_number"]},
-        "single_sort_x": {"input": ["plate_number"], "output": ["plate_number"]},
+        "relation_vat_qr_corret": {"input": ["plate_number"], "output": ["plate_number"]},
+        "single_sort_score": {"input": ["plate_number"], "output": ["plate_number"]},
         "single_plate_merge": {"input": ["plate_number"], "output": ["plate_number"],
                                "conf_file": {"plates": "filter_plate.txt", "root": "/"}}}}}})");
     PostprocessAbility ability;
     ASSERT_EQ(ability.init(dir.path(), kParams), 0);
     PacketData in;
     in.set_element<finance_recg_table>("finance_recg_table", plate_table());
-    in.set_element<std::vector<tesk::OcrResult>>(
-        "linerecgb_result", {field(1, "ABC12345", 0), field(1, "ABC12346", 5), field(1, "AB1", 9)});
+    tesk::OcrResult confident = field(1, "ABC12346", 5);
+    confident.score = 0.9f;
+    in.set_element<std::vector<tesk::OcrResult>>("linerecgb_result",
+                                                 {field(1, "ABC12345", 0), confident, field(1, "AB1", 9)});
+    testing::internal::CaptureStdout();
     const general_vertical_kv_ret record = run(ability, in);
-    EXPECT_EQ(texts_of(record.fields.at("plate_number")), Texts({"ABC12345"}));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("func_name: no_such_rule is not a rule, step skipped"), std::string::npos);
+    EXPECT_NE(printed.find("rule relation_vat_qr_corret is not available yet, step skipped"),
+              std::string::npos);
+    // The score sort puts the more confident near-duplicate first, so the merge keeps it.
+    EXPECT_EQ(texts_of(record.fields.at("plate_number")), Texts({"ABC12346"}));
 
     // A text that is not valid UTF-8 fails the rule; the readings stay as grouped.
     in.set_element<std::vector<tesk::OcrResult>>("linerecgb_result",
