@@ -2,7 +2,7 @@
 set(LUNVEK_NETWORK_DIR ${LUNVEK_FIXTURE_DIR}/networks)
 set(LUNVEK_NETWORK_SCRIPT ${PROJECT_SOURCE_DIR}/tests/fixtures/make_networks.py)
 set(LUNVEK_NETWORK_FILES affine_1x1 conv_small declared_order plate_echo general_echo general_grey_echo detector
-    classifier_colour classifier_bias classifier_identity4)
+    detector_background classifier_colour classifier_bias classifier_identity4)
 list(TRANSFORM LUNVEK_NETWORK_FILES PREPEND ${LUNVEK_NETWORK_DIR}/)
 list(TRANSFORM LUNVEK_NETWORK_FILES APPEND .onnx)
 

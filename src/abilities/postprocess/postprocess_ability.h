@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "abilities/linedetect/finance_recg_table.h"
@@ -53,6 +54,8 @@ public:
 
     // Reads a word list into if_exist_list / if_exist_dict. 0; 12 for an empty path (logged).
     int read_if_exist_dict(const std::string& path);
+    const std::vector<std::string>& if_exist_words() const { return if_exist_list; }
+    const std::map<std::string, int>& if_exist_word_dict() const { return if_exist_dict; }
 
     // Rules: 0 on success, -1 on failure (the record is then left as it stood).
     // Pools the plate readings of `input`, drops those under seven characters and keeps the more
@@ -126,6 +129,9 @@ public:
 
     const std::vector<postprocess_step>& steps() const { return func_params_list; }
     const std::unordered_map<std::string, rule_function>& rule_table() const { return func_map; }
+    // Binds `rule_name` to `rule`, replacing any entry of that name; init keeps it. A seam that
+    // lets a test watch the run's packet from inside a step.
+    void bind_rule(const std::string& rule_name, rule_function rule) { func_map[rule_name] = std::move(rule); }
     // Runs one rule by name on `packet`: the rule's result; -1 (with a message) for a name that is
     // not in the table, a rule not available yet, or a rule that threw (record restored).
     int run_rule(const std::string& name, const single_func_params& params, PacketData& packet);

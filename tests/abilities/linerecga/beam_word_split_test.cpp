@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace qal_lunvek {
 namespace {
@@ -191,6 +192,55 @@ TEST(BeamWordSplitVariants, EveryRuleKeepsBoxesInsideTheLine) {
             EXPECT_GE(words[i].wid, 2);
             EXPECT_LE(words[i].left + words[i].wid - 1, line.left + line.wid);
         }
+    }
+}
+
+TEST(BeamWordSplitVariants, NarrowCharactersWidenByEachSplittersRule) {
+    // One character of each class, each a single step 10 pixels wide and 40 high (narrow), two
+    // blank steps apart: scale = hei / (split_len * resize_ratio) = 10, line from x 5 to 135.
+    // Expected boxes worked out by hand from each rule; earlier boxes move the next left bound.
+    CharTable table{{1, "a"}, {2, "1"}, {3, ","}, {4, "\xE4\xB8\xAD"}};
+    CharCodeTable codes{{1, 97}, {2, 49}, {3, 44}, {4, 0x4E2D}};
+    const std::vector<int> path{1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 1};
+    const int t = static_cast<int>(path.size());
+    SSeqLEngWordInfor line;
+    extract_word_infor_beam(std::vector<float>(path.size(), 0.9f), path, 1, t, line, table, 0, "", "");
+    line.left = 5;
+    line.wid = 130;
+    line.hei = 40;
+    line.input_wid = 104;
+    line.input_hei = 32;
+    using Split = std::function<void(WordList&)>;
+    auto plain = [&](decltype(&split_to_one_word_beam_vit_small) fn) {
+        return Split([&, fn](WordList& out) { fn({line}, {t}, {t}, {path}, out, 1.0f, table, 0, 4, codes); });
+    };
+    auto by_kind = [&](const char* kind) {
+        return Split([&, kind](WordList& out) {
+            split_to_one_word_beam({line}, {t}, {t}, {path}, out, 1.0f, table, 0, 4, codes, kind, true);
+        });
+    };
+    struct Case {
+        const char* name;
+        Split split;
+        std::vector<Box> boxes;  // unwidened: (5,10) (35,10) (65,10) (95,10) (125,10)
+    };
+    const Case cases[] = {
+        {"vit_small", plain(split_to_one_word_beam_vit_small), {{5, 11}, {19, 27}, {49, 37}, {89, 27}, {119, 17}}},
+        {"pen", plain(split_to_one_word_beam_vit_small_pen), {{5, 11}, {25, 21}, {65, 21}, {89, 27}, {119, 17}}},
+        {"vary",
+         Split([&](WordList& out) {
+             split_to_one_word_beam_vit_small_vary({line}, {t}, {t}, {path}, out, 1.0f, table, 0, 4, codes, "");
+         }),
+         {{5, 11}, {25, 21}, {65, 21}, {89, 13}, {115, 21}}},
+        {"conv20", plain(split_to_one_word_beam_conv20), {{5, 11}, {21, 25}, {51, 31}, {87, 24}, {116, 20}}},
+        {"beam, office kind", by_kind("general_v4"), {{5, 11}, {19, 27}, {49, 33}, {85, 23}, {111, 25}}},
+        {"beam, column kind", by_kind("col_v3_general_v5"), {{5, 24}, {32, 14}, {69, 13}, {85, 16}, {120, 16}}},
+        {"beam, other kind", by_kind("other"), {{5, 24}, {35, 21}, {69, 13}, {93, 30}, {126, 10}}},
+    };
+    for (const Case& c : cases) {
+        WordList out;
+        c.split(out);
+        EXPECT_EQ(boxes(out), c.boxes) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +111,57 @@ TEST(EastNms, CornerAwareKeepsWhicheverComesFirst) {
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_FLOAT_EQ(kept[0].score, strong_first ? 0.9f : 0.6f);
     }
+}
+
+// Three uneven, heavily overlapping quadrilaterals: the first (highest score) absorbs the other
+// two one after the other, so the second merge starts from merged corners and merged weights.
+const std::vector<float> kQuadI = {10, 20, 50, 22, 52, 40, 8, 38};
+const std::vector<float> kQuadK1 = {12, 18, 54, 21, 50, 44, 10, 40};
+const std::vector<float> kQuadK2 = {9, 21, 48, 20, 55, 42, 11, 37};
+
+TEST(EastNms, LocalityMergesAccumulateCornerWeights) {
+    std::vector<EastResult> candidates = {EastResult(kQuadK2, 1.0f, 0.7f, {0, 0}), EastResult(kQuadI, 1.0f, 0.9f, {0, 0}),
+                                          EastResult(kQuadK1, 1.0f, 0.8f, {0, 0})};
+    std::vector<EastResult> kept;
+    locality_aware_nms(candidates, kept, 0.1f, 0.1f, false);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FLOAT_EQ(kept[0].score, 0.9f);
+    // Each corner's weight is 1 / its larger coordinate and the survivor's weight grows with
+    // every merge, so after both merges every corner is the weighted mean of all three.
+    for (size_t c = 0; c < 4; ++c) {
+        double sum_w = 0, sum_x = 0, sum_y = 0;
+        for (const auto* q : {&kQuadI, &kQuadK1, &kQuadK2}) {
+            const double weight = 1.0 / std::max((*q)[2 * c], (*q)[2 * c + 1]);
+            sum_w += weight;
+            sum_x += weight * (*q)[2 * c];
+            sum_y += weight * (*q)[2 * c + 1];
+        }
+        EXPECT_NEAR(kept[0].coords[2 * c], sum_x / sum_w, 1e-3) << "corner " << c;
+        EXPECT_NEAR(kept[0].coords[2 * c + 1], sum_y / sum_w, 1e-3) << "corner " << c;
+    }
+    // Corner 0 spelled out: (10/20 + 12/18 + 9/21) / (1/20 + 1/18 + 1/21).
+    EXPECT_NEAR(kept[0].coords[0], 10.4145f, 1e-3f);
+    EXPECT_EQ(kept[0].coords, candidates[0].coords);
+}
+
+TEST(EastNms, CornerAwareMergesFollowTheAnchorsAndCarryConfidences) {
+    // Anchors near corner 0 of the first and corner 1 of the second: confidences (left pair,
+    // right pair) are (0.876, 0.212) and (0.181, 0.894); the third, anchored inside, has
+    // (0.556, 0.549). Values below 0.5 weigh 1e-5.
+    std::vector<EastResult> candidates = {EastResult(kQuadI, 1.0f, 0.7f, {14, 24}),
+                                          EastResult(kQuadK1, 1.0f, 0.9f, {50, 24}),
+                                          EastResult(kQuadK2, 1.0f, 0.8f, {30, 30})};
+    std::vector<EastResult> kept;
+    corner_aware_nms(candidates, kept, 0.1f, 0.1f, false);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FLOAT_EQ(kept[0].score, 0.7f);  // input order, not score order
+    // The first merge keeps the left corners of the first and takes the right corners of the
+    // second: (10, 20) (54, 21) (50, 44) (8, 38), confidences 0.876 and 0.894. The second merge
+    // then mixes each corner with the third by squared confidence, e.g. corner 0 x =
+    // (0.876^2 * 10 + 0.556^2 * 9) / (0.876^2 + 0.556^2).
+    const std::vector<float> expected = {9.7127f, 20.2873f, 52.3564f, 20.7261f, 51.3696f, 43.4521f, 8.8619f, 37.7127f};
+    for (size_t e = 0; e < 8; ++e) EXPECT_NEAR(kept[0].coords[e], expected[e], 1e-3f) << e;
+    EXPECT_EQ(kept[0].coords, candidates[0].coords);
 }
 
 }  // namespace

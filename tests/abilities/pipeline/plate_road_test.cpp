@@ -36,7 +36,7 @@ std::vector<tesk::OcrResult> plates_of(Engine& engine, std::vector<uint8_t>& pix
 void expect_first_plate(const tesk::OcrResult& plate) {
     EXPECT_EQ(plate.text, "京AD12345");
     EXPECT_EQ(plate.det_id, 1);
-    EXPECT_FLOAT_EQ(plate.score, 1.5f);
+    EXPECT_FLOAT_EQ(plate.score, 1.0f);  // the plate detector's probability on a clearly green plate
     ASSERT_EQ(plate.char_probs.size(), 8u);
     for (float p : plate.char_probs) EXPECT_NEAR(p, std::exp(-0.1f), 1e-5f);
     // The plate's corners in frame pixels: body at (320, 200), plate at (40, 40) inside it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "abilities/postprocess/general_vert_conf.h"
 #include "support/resource_dir.h"
 
 namespace qal_lunvek {
@@ -186,8 +187,83 @@ TEST(PostprocessRun, ReadIfExistDict) {
     dir.write_text("words.txt", "alpha\n\nbeta\n");
     PostprocessAbility ability;
     EXPECT_EQ(ability.read_if_exist_dict(dir.path() + "/words.txt"), 0);
+    EXPECT_EQ(ability.if_exist_words(), Texts({"alpha", "beta"}));
+    EXPECT_EQ(ability.if_exist_word_dict(), (std::map<std::string, int>{{"alpha", 0}, {"beta", 0}}));
+    // Nothing is added by an empty path or a file that cannot be opened; a second read appends.
     EXPECT_EQ(ability.read_if_exist_dict(""), 12);
     EXPECT_EQ(ability.read_if_exist_dict(dir.path() + "/absent.txt"), 0);
+    EXPECT_EQ(ability.if_exist_words().size(), 2u);
+    EXPECT_EQ(ability.read_if_exist_dict(dir.path() + "/words.txt"), 0);
+    EXPECT_EQ(ability.if_exist_words(), Texts({"alpha", "beta", "alpha", "beta"}));
+    EXPECT_EQ(ability.if_exist_word_dict().size(), 2u);
+}
+
+// What a rule sees of the run's packet, recorded once per step.
+struct StepView {
+    Texts input;
+    general_vert_conf_map options;
+    finance_recg_table table;
+    float theta = -1.0f;
+    Texts plate_texts;  // the record's "plate_number" field as the step found it
+};
+
+TEST(PostprocessRun, EveryStepSeesItsOptionsTheTableAndTheAngle) {
+    ResourceDir dir;
+    dir.write_text("filter_plate.txt", "AAA\nBBB\n");
+    dir.write_text("pairs.txt", "x y\n");
+    dir.write_text("probe_only_here.txt", "never read: only filter_plate.txt is joined with the directory\n");
+    dir.write_text("steps.json", R"({"hook_map": {"plate_vertical_line_template_process": {"func": {
+        "probe": {"input": ["plate_number"],
+                  "conf_file": {"plates": "filter_plate.txt", "here": "probe_only_here.txt", "mode": "SORT_X"}},
+        "probe": {"input": ["second"], "conf_file": {"pairs": ")" + dir.path() + R"(/pairs.txt"}}}}}})");
+    PostprocessAbility ability;
+    std::vector<StepView> views;
+    ability.bind_rule("probe", [&views](Texts input, Texts, PacketData& packet, Texts) {
+        StepView view;
+        view.input = input;
+        view.options = packet.get_element<general_vert_conf_map>("conf_content", {});
+        view.table = packet.get_element<finance_recg_table>("_recg_table", {});
+        view.theta = packet.get_element<float>("theta", -1.0f);
+        const auto* record = packet.get_element<general_vertical_kv_ret*>("kv_results", nullptr);
+        if (record != nullptr && record->fields.count("plate_number") != 0)
+            view.plate_texts = texts_of(record->fields.at("plate_number"));
+        views.push_back(view);
+        return 0;
+    });
+    ASSERT_EQ(ability.init(dir.path(), kParams), 0);
+
+    PacketData in;
+    finance_recg_table table = plate_table();
+    table.exist_tags["absent"] = 0;  // an if-exist class that nothing reads
+    in.set_element<finance_recg_table>("finance_recg_table", table);
+    in.set_element<float>("linerecga_thetas", 0.25f);
+    in.set_element<std::vector<tesk::OcrResult>>("linerecgb_result",
+                                                 {field(1, "LOW", 9), field(2, "seen", 0), field(1, "TOP", 1)});
+    const general_vertical_kv_ret record = run(ability, in);
+    ASSERT_EQ(views.size(), 2u);
+
+    const StepView& first = views[0];
+    EXPECT_EQ(first.input, Texts({"plate_number"}));
+    ASSERT_EQ(first.options.size(), 3u);
+    EXPECT_EQ(first.options.at("plates").single_set, Texts({"AAA", "BBB"}));  // read from the directory
+    EXPECT_EQ(first.options.at("here").str, "probe_only_here.txt");          // not joined: a literal
+    EXPECT_TRUE(first.options.at("here").single_set.empty());
+    EXPECT_EQ(first.options.at("mode").str, "SORT_X");
+    EXPECT_EQ(first.table.exist_tags, (std::map<std::string, int>{{"absent", 0}, {"present", 1}}));
+    EXPECT_EQ(first.table.class_names, table.class_names);
+    EXPECT_FLOAT_EQ(first.theta, 0.25f);
+    EXPECT_EQ(first.plate_texts, Texts({"TOP", "LOW"}));  // grouped and sorted before the first step
+
+    const StepView& second = views[1];
+    EXPECT_EQ(second.input, Texts({"second"}));
+    ASSERT_EQ(second.options.size(), 1u);  // the first step's options are gone
+    ASSERT_EQ(second.options.at("pairs").pair_set.size(), 1u);
+    EXPECT_EQ(second.options.at("pairs").pair_set[0], std::make_pair(std::string("x"), std::string("y")));
+    EXPECT_EQ(second.table.exist_tags.at("present"), 1);
+    EXPECT_FLOAT_EQ(second.theta, 0.25f);
+
+    // The step's view of the class table is a copy: the record still gets its if-exist fields.
+    EXPECT_EQ(texts_of(record.fields.at("present")), Texts({"1"}));
 }
 
 }  // namespace

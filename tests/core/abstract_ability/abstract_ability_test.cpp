@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/abstract_ability/ability_list.h"
+#include "core/logger/tav_logger.h"
 #include "core/predictor/i_predictor.h"
+#include "support/child_process.h"
 #include "support/resource_dir.h"
 
 namespace qal_lunvek {
@@ -97,6 +99,32 @@ TEST(AbstractAbility, InitLoadsTheModelAndPassesOptions) {
     EXPECT_TRUE(predictor->get_int_config("precision", precision));
     EXPECT_EQ(precision, 2);
     EXPECT_EQ(ability.get_model_len(), -1);
+    EXPECT_FALSE(predictor->get_string_config("threadnums", text));  // read by the base, not passed on
+
+    // "x2" holds no leading digits, so the predictor is built with thread count 0 (the runtime
+    // then runs on one thread); digits followed by text count, and no key means one thread.
+    const std::pair<const char*, const char*> counts[] = {{"x2", "0"}, {"3abc", "3"}, {nullptr, "1"}};
+    for (const auto& count : counts) {
+        auto child = lunvek_test::run_in_child([&] {
+            my_media::TavLogger::Instance().initLogger(2, "", false, true);
+            auto p = base_params("affine.bin");
+            if (count.first != nullptr) p["threadnums"] = count.first;
+            ModelOnlyAbility logged;
+            if (logged.init(dir.path(), p) != QAL_OK) return 1;
+            Tensor input(0);
+            input.set_tensor<float>({1, 3, 1, 1});
+            for (int i = 0; i < 3; ++i) input.data<float>()[i] = 1.0f;
+            Tensor output(0);
+            IPredictor* runner = logged.get_predictor();
+            if (runner->feed(input) != 0 || runner->predict() != 0 || runner->fetch(output) != 0) return 2;
+            spdlog::get("ZentroVA")->flush();
+            return 0;
+        });
+        const char* given = count.first != nullptr ? count.first : "(none)";
+        EXPECT_EQ(child.exit_code, 0) << given;
+        EXPECT_NE(child.out.find(std::string("init_from_buffer : ") + count.second + " 0"), std::string::npos)
+            << given << "\n" << child.out;
+    }
 
     // A second init replaces the predictor.
     ASSERT_EQ(ability.init(dir.path(), base_params("affine.bin")), QAL_OK);

@@ -125,5 +125,22 @@ TEST(ImageUtils, ResizeAndNormalisation) {
     EXPECT_EQ(utils.normalization(nullptr, flat, 1, 1, 1, 0, 1, 1), 6);
 }
 
+TEST(ImageUtils, YuvResizeScalesLumaAndChromaPlanesApart) {
+    OpenCVImageUtils utils;
+    // 4 x 4 NV21: luma in four uniform 2 x 2 blocks, then 2 x 2 chroma pairs (V, U).
+    std::vector<uint8_t> in = {10, 10, 50, 50, 10, 10, 50, 50, 90, 90, 130, 130, 90, 90, 130, 130,
+                               100, 200, 110, 190, 120, 180, 130, 170};
+    for (ImagePixelFormat format : {PIXEL_FORMAT_NV21, PIXEL_FORMAT_NV12}) {
+        ImageFrame frame{in.data(), 4, 4, format};
+        std::vector<uint8_t> out(2 * 3 + 4, 7);  // 2 x 2 target, then guard bytes
+        ASSERT_EQ(utils.resize(&frame, 2, 2, out.data()), 0);
+        // Each luma block becomes one pixel; the four chroma pairs average into one.
+        EXPECT_EQ(out, (std::vector<uint8_t>{10, 50, 90, 130, 115, 185, 7, 7, 7, 7})) << format;
+        // An odd target side has no whole chroma pair.
+        EXPECT_EQ(utils.resize(&frame, 3, 2, out.data()), 11) << format;
+        EXPECT_EQ(utils.resize(&frame, 2, 0, out.data()), 11) << format;
+    }
+}
+
 }  // namespace
 }  // namespace qal_lunvek

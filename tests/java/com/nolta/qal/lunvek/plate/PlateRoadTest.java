@@ -31,7 +31,7 @@ public final class PlateRoadTest {
         ZazavezazResponsePlate plate = plates.get(0);
         check("plate_number".equals(plate.name), what + ": name");
         check("\u4eacAD12345".equals(plate.mystring), what + ": text " + plate.mystring);
-        check(plate.detScore == 1.5f, what + ": score " + plate.detScore);
+        check(plate.detScore == 1.0f, what + ": score " + plate.detScore);
         boolean probs = plate.recgProb.length == 8;
         for (float p : plate.recgProb) probs &= Math.abs(p - (float) Math.exp(-0.1)) < 1e-5f;
         check(probs, what + ": per-character probabilities");
