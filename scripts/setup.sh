@@ -15,7 +15,8 @@ packages=(
 
 # The aarch64 cross build and the emulator its tests run under. libopencv-dev and libzbar-dev
 # cannot be installed for a second architecture: the host's give the headers, and these give the
-# arm64 libraries (cmake/multiarch_libraries.cmake). LUNVEK_SKIP_ARM64=1 leaves them out.
+# arm64 libraries (cmake/multiarch_libraries.cmake). A library added to the engine or the test
+# program needs its arm64 package here too. LUNVEK_SKIP_ARM64=1 leaves them out.
 arm64_packages=(
   crossbuild-essential-arm64 qemu-user
   libopencv-core-dev:arm64 libopencv-imgproc-dev:arm64 libopencv-dnn-dev:arm64
