@@ -1,5 +1,10 @@
 # Debian 12 packages: libopencv-dev, libspdlog-dev, libfmt-dev, libcjson-dev, zlib1g-dev.
-find_package(OpenCV REQUIRED COMPONENTS core imgproc calib3d dnn)
+set(LUNVEK_OPENCV_MODULES core imgproc calib3d dnn)
+if(CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_LIST_DIR}/multiarch_libraries.cmake)
+else()
+  find_package(OpenCV REQUIRED COMPONENTS ${LUNVEK_OPENCV_MODULES})
+endif()
 find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(cJSON REQUIRED)
@@ -13,8 +18,12 @@ target_link_libraries(lunvek_dependencies INTERFACE
 
 # QR decoding of the QR stage (libzbar-dev).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
-target_link_libraries(lunvek_dependencies INTERFACE PkgConfig::ZBAR)
+if(CMAKE_CROSSCOMPILING)
+  target_link_libraries(lunvek_dependencies INTERFACE lunvek_zbar)
+else()
+  pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+  target_link_libraries(lunvek_dependencies INTERFACE PkgConfig::ZBAR)
+endif()
 
 # JNI headers for the Java bridge (the library itself never links the JVM). Without JAVA_HOME the
 # JDK is the one whose javac is found first (Debian's openjdk-17 through /usr/bin).
@@ -25,5 +34,11 @@ if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   get_filename_component(JAVA_HOME ${lunvek_jdk_bin} DIRECTORY)
 endif()
 # Only the headers are needed (and the JVM library for lookups); no AWT, which the headless JDK lacks.
-find_package(JNI REQUIRED COMPONENTS JVM)
+# A cross build takes the host JDK's headers, which are the same for every 64-bit Linux target.
+if(CMAKE_CROSSCOMPILING)
+  find_path(JNI_INCLUDE_DIRS jni.h PATHS ${JAVA_HOME}/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  list(APPEND JNI_INCLUDE_DIRS ${JNI_INCLUDE_DIRS}/linux)
+else()
+  find_package(JNI REQUIRED COMPONENTS JVM)
+endif()
 target_include_directories(lunvek_dependencies SYSTEM INTERFACE ${JNI_INCLUDE_DIRS})

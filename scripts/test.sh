@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs the whole test suite twice: a normal build and a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer. Both must pass.
+# Sets up the machine, then builds and runs the whole test suite: a normal build, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and an aarch64 cross build run under user-mode
+# emulation (LUNVEK_SKIP_ARM64=1 skips the last one locally). All must pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,3 +35,16 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure
+
+# The target platform: the library and the test program cross-built for aarch64 and run under
+# qemu-user, with the fixture networks and demonstration resources of the normal build above.
+if [ "${LUNVEK_SKIP_ARM64:-0}" = 1 ]; then
+  echo "== aarch64 build skipped (LUNVEK_SKIP_ARM64=1)"
+else
+  echo "== aarch64 cross build, tests under emulation"
+  cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVEK_WERROR=ON -DLUNVEK_BUILD_BENCHMARKS=OFF \
+        -DLUNVEK_BUILD_FUZZERS=OFF -DLUNVEK_BUILD_JAVA=OFF -DLUNVEK_HOST_BUILD_DIR="$PWD/build"
+  cmake --build build-arm64 -j"$jobs"
+  ctest --test-dir build-arm64 -j"$jobs" --output-on-failure
+fi

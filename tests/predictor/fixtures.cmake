@@ -6,11 +6,23 @@ set(LUNVEK_NETWORK_FILES affine_1x1 conv_small declared_order plate_echo general
 list(TRANSFORM LUNVEK_NETWORK_FILES PREPEND ${LUNVEK_NETWORK_DIR}/)
 list(TRANSFORM LUNVEK_NETWORK_FILES APPEND .onnx)
 
-add_custom_command(
-  OUTPUT ${LUNVEK_NETWORK_FILES}
-  COMMAND ${LUNVEK_PYTHON} ${LUNVEK_NETWORK_SCRIPT} ${LUNVEK_NETWORK_DIR}
-  DEPENDS ${LUNVEK_NETWORK_SCRIPT}
-  COMMENT "Generating fixture networks"
-  VERBATIM)
+if(LUNVEK_HOST_BUILD_DIR)
+  set(host_network_dir ${LUNVEK_HOST_BUILD_DIR}/tests/fixtures/networks)
+  list(TRANSFORM LUNVEK_NETWORK_FILES REPLACE "^${LUNVEK_NETWORK_DIR}" ${host_network_dir}
+       OUTPUT_VARIABLE host_network_files)
+  add_custom_command(
+    OUTPUT ${LUNVEK_NETWORK_FILES}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${host_network_dir} ${LUNVEK_NETWORK_DIR}
+    DEPENDS ${host_network_files}
+    COMMENT "Copying the host build's fixture networks"
+    VERBATIM)
+else()
+  add_custom_command(
+    OUTPUT ${LUNVEK_NETWORK_FILES}
+    COMMAND ${LUNVEK_PYTHON} ${LUNVEK_NETWORK_SCRIPT} ${LUNVEK_NETWORK_DIR}
+    DEPENDS ${LUNVEK_NETWORK_SCRIPT}
+    COMMENT "Generating fixture networks"
+    VERBATIM)
+endif()
 add_custom_target(lunvek_fixture_networks DEPENDS ${LUNVEK_NETWORK_FILES})
 add_dependencies(lunvek_tests lunvek_fixture_networks)
