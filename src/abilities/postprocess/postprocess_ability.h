@@ -126,6 +126,33 @@ public:
                      PacketData& packet, const std::vector<std::string>& conf_key);
     // The stage's own class table (single_remove_key records removed fields in it).
     const finance_recg_table& class_table() const { return recg_table; }
+    // Invoice numbers, invoice codes, check codes and identity numbers: each result of input i is
+    // cleaned by its number kernel and the lists are written to output i (one output per input).
+    int single_norm_invoice_num(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_norm_invoice_code(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                 PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_norm_check_code(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                               PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_norm_id(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                       PacketData& packet, const std::vector<std::string>& conf_key);
+
+    // Bank cards and passports.
+    // Looks each card number up in the bank table of option conf_key[0] (read once per process and
+    // kept in the registry as "back_card_info_set") and writes the bank names to output[0] and the
+    // card codes to output[1]. -1 without a card, an option key or a usable table, or unless there
+    // are two outputs; nothing is registered or written then.
+    int single_parse_bankcard_num(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                  PacketData& packet, const std::vector<std::string>& conf_key);
+    // Inputs and outputs: Chinese name, English name, first and second name line. Fills the names
+    // from the lines when only the lines are present, the lines from the names when only the names
+    // are. -1 unless there are four of each.
+    int relation_passport_name_norm(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                    PacketData& packet, const std::vector<std::string>& conf_key);
+    // Inputs: country code, English name, machine-readable line; output: the line, a single result
+    // holding the built first line. -1 unless there are three inputs, all present, and one output.
+    int relation_passport_mrzcode_check(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                        PacketData& packet, const std::vector<std::string>& conf_key);
 
     const std::vector<postprocess_step>& steps() const { return func_params_list; }
     const std::unordered_map<std::string, rule_function>& rule_table() const { return func_map; }

@@ -53,10 +53,10 @@ const std::vector<PostprocessAbility::rule_binding>& PostprocessAbility::rule_bi
         {"single_money_small_to_big", &P::single_money_small_to_big},
         {"relation_money_check", &P::relation_money_check},
         // Invoice and identity numbers.
-        {"single_norm_invoice_num", nullptr},
-        {"single_norm_invoice_code", nullptr},
-        {"single_norm_check_code", nullptr},
-        {"single_norm_id", nullptr},
+        {"single_norm_invoice_num", &P::single_norm_invoice_num},
+        {"single_norm_invoice_code", &P::single_norm_invoice_code},
+        {"single_norm_check_code", &P::single_norm_check_code},
+        {"single_norm_id", &P::single_norm_id},
         // Dates.
         {"single_norm_date", nullptr},
         {"single_norm_valid_date", nullptr},
@@ -73,9 +73,9 @@ const std::vector<PostprocessAbility::rule_binding>& PostprocessAbility::rule_bi
         {"relation_vat_qr_corret", nullptr},
         {"parse_province_city_from_invoice_code", nullptr},
         // Bank cards and passports.
-        {"single_parse_bankcard_num", nullptr},
-        {"relation_passport_name_norm", nullptr},
-        {"relation_passport_mrzcode_check", nullptr},
+        {"single_parse_bankcard_num", &P::single_parse_bankcard_num},
+        {"relation_passport_name_norm", &P::relation_passport_name_norm},
+        {"relation_passport_mrzcode_check", &P::relation_passport_mrzcode_check},
     };
     return kBindings;
 }

@@ -78,6 +78,13 @@ void boost_replace_all(std::string& text, const std::string& from, const std::st
     replace_forward(text, from, to);
 }
 
+void ascii_upper_in_place(std::string& text) {
+    for (char& c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
+    }
+}
+
 void replace_all_str(std::string& text, const std::string& from, const std::string& to) {
     replace_cascading(text, from, to);
 }

@@ -28,6 +28,10 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 // As replace_all; an empty text is left alone.
 void boost_replace_all(std::string& text, const std::string& from, const std::string& to);
 
+// Upper-cases the ASCII letters a-z of `text`; every other byte, and so every byte of a
+// multi-byte character, stays as it is.
+void ascii_upper_in_place(std::string& text);
+
 // Repeatedly replaces the first occurrence of `from`, searching from the start each time, so
 // replacements cascade ("aa" -> "a" turns "aaaa" into "a"). An empty `from` changes nothing; a
 // `to` that contains `from` (which would never end) is replaced in one forward pass instead.
