@@ -1,9 +1,11 @@
-// Writes the seed corpora of the two fuzzers: containers of every compression made by the
-// writer, and plain Huffman streams.
-// Usage: fuzz_make_seeds MODEL_DECRYPT_DIR HUFFMAN_DIR
+// Writes the seed corpora of the fuzzers: containers of every compression made by the writer,
+// plain Huffman streams, and pairs of polygons for the clipper.
+// Usage: fuzz_make_seeds MODEL_DECRYPT_DIR HUFFMAN_DIR POLY_CLIP_DIR
 
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -32,11 +34,22 @@ std::vector<unsigned char> sample(uint32_t size, uint32_t alphabet) {
     return v;
 }
 
+// Two polygons in the clipper fuzzer's layout: vertex counts, then x, y floats of both.
+std::vector<unsigned char> polygon_pair(const std::vector<float>& a, const std::vector<float>& b) {
+    std::vector<unsigned char> v{static_cast<unsigned char>(a.size() / 2), static_cast<unsigned char>(b.size() / 2)};
+    for (const std::vector<float>* xy : {&a, &b}) {
+        const size_t at = v.size();
+        v.resize(at + xy->size() * sizeof(float));
+        memcpy(v.data() + at, xy->data(), xy->size() * sizeof(float));
+    }
+    return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: fuzz_make_seeds MODEL_DECRYPT_DIR HUFFMAN_DIR\n");
+    if (argc != 4) {
+        fprintf(stderr, "usage: fuzz_make_seeds MODEL_DECRYPT_DIR HUFFMAN_DIR POLY_CLIP_DIR\n");
         return 2;
     }
     void* contexts = nullptr;
@@ -62,6 +75,21 @@ int main(int argc, char** argv) {
         ++written;
     }
     free_crypt_context(contexts);
+    // Overlapping squares, and self-intersecting quadrilaterals whose crossings meet near one point.
+    const std::vector<std::vector<float>> polygons = {
+        {0, 0, 10, 0, 10, 10, 0, 10}, {5, 0, 15, 0, 15, 10, 5, 10},
+        {0, 2, 4, 1, 0, 4, 2, 3},     {3, 2, 0, 1, 4, 2, 1, 3},
+        {1, 7, 9, 2, 5, 5, 5, 0},     {10, 6, 0, 3, 9, 9, 4, 6},
+        {0, 1, 2, 4, 3, 1, 0, 4},     {2, 4, 0, 3, 6, 2, 3, 0},
+        {1, 2, 6, 4, 1, 6, 6, 0},     {4, 2, 7, 10, 6, 10, 2, 6},
+    };
+    for (size_t i = 0; i + 1 < polygons.size(); i += 2) {
+        const std::vector<unsigned char> seed = polygon_pair(polygons[i], polygons[i + 1]);
+        if (!write(std::string(argv[3]) + "/seed_" + std::to_string(i / 2), seed.data(), static_cast<uint32_t>(seed.size()))) {
+            return 1;
+        }
+        ++written;
+    }
     printf("fuzz_make_seeds: wrote %d seeds\n", written);
     return 0;
 }

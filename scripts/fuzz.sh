@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the model container and field kernel fuzzers with clang, makes their seed corpora and
-# runs each for SECONDS seconds (default 60). Exits non-zero when a fuzzer finds a crash; the
-# crashing input is left in the build folder's fuzz/artifacts/.
+# Builds the model container, polygon clipper and field kernel fuzzers with clang, makes their
+# seed corpora and runs each for SECONDS seconds (default 60). Exits non-zero when a fuzzer finds
+# a crash; the crashing input is left in the build folder's fuzz/artifacts/.
 # Usage: scripts/fuzz.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
 
@@ -11,23 +11,26 @@ build="${2:-$root/build-fuzz}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DLUNVEK_BUILD_FUZZERS=ON -DLUNVEK_BUILD_TESTS=OFF \
   -DLUNVEK_BUILD_BENCHMARKS=OFF -DLUNVEK_WERROR=ON >/dev/null
-cmake --build "$build" -j6 --target fuzz_model_decrypt fuzz_huffman_decode fuzz_field_kernels fuzz_make_seeds
+cmake --build "$build" -j6 --target fuzz_model_decrypt fuzz_huffman_decode fuzz_poly_clip fuzz_field_kernels \
+  fuzz_make_seeds
 
 corpus="$build/fuzz/corpus"
 artifacts="$build/fuzz/artifacts"
-mkdir -p "$corpus/model_decrypt" "$corpus/huffman_decode" "$corpus/field_kernels" "$artifacts"
-"$build/fuzz/fuzz_make_seeds" "$corpus/model_decrypt" "$corpus/huffman_decode"
+mkdir -p "$corpus/model_decrypt" "$corpus/huffman_decode" "$corpus/poly_clip" "$corpus/field_kernels" "$artifacts"
+"$build/fuzz/fuzz_make_seeds" "$corpus/model_decrypt" "$corpus/huffman_decode" "$corpus/poly_clip"
 # Field kernel seeds: a style byte, then an amount in figures or in capitals.
 printf '\x80\xef\xbf\xa51,234.50' > "$corpus/field_kernels/figures"
 printf '\x81-1\xef\xbc\x8c234.5' > "$corpus/field_kernels/wide_comma"
 printf '\x7e12345678901.5\xe5\xa3\xb9\xe4\xbd\xb0\xe5\x9c\x86\xe6\x95\xb4' > "$corpus/field_kernels/both"
 
 status=0
-for target in model_decrypt huffman_decode field_kernels; do
+for target in model_decrypt huffman_decode poly_clip field_kernels; do
   echo "fuzz.sh: running fuzz_$target for ${seconds}s"
-  max_len=300000
-  if [ "$target" = field_kernels ]; then max_len=4096; fi  # field texts are short
-  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
+  limits=(-max_len=300000)
+  # Two polygons fit in 130 bytes, and a clip of them that takes seconds has lost its way.
+  if [ "$target" = poly_clip ]; then limits=(-max_len=200 -timeout=10); fi
+  if [ "$target" = field_kernels ]; then limits=(-max_len=4096); fi  # field texts are short
+  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" "${limits[@]}" -rss_limit_mb=2048 \
        -artifact_prefix="$artifacts/${target}_" "$corpus/$target"; then
     echo "fuzz.sh: fuzz_$target found a crash (see $artifacts)" >&2
     status=1

@@ -111,6 +111,11 @@ struct AllocFailure {
     const char* tag;
 };
 
+// The sweep reached a state it cannot continue from consistently (crossings that cannot be
+// ordered as swaps of neighbouring edges, an output side without a polygon). Rounding on
+// degenerate input (coincident vertices, several edges crossing at one point) leads here.
+struct SweepFailure {};
+
 // Owns every working record of one clip, so a failure part-way leaks nothing.
 class Arena {
 public:
@@ -243,6 +248,7 @@ private:
     void swap_in_active(Edge* e0, Edge* e1);
     void step_to_next_beam(double yt);
 
+    OutVertex* new_vertex();
     void start_poly(Edge* e, double x, double y);
     void add_left(OutPoly* p, double x, double y);
     void add_right(OutPoly* p, double x, double y);
@@ -255,6 +261,7 @@ private:
     Edge* aet_ = nullptr;
     Crossing* crossings_ = nullptr;
     OutPoly* out_ = nullptr;
+    size_t vertices_made_ = 0;  // bounds every walk along an output chain
 };
 
 LocalMin* Clipper::minimum_at(double y) {
@@ -345,9 +352,14 @@ void Clipper::add_to_active(Edge* e) {
     if (cur) cur->prev = e;
 }
 
+OutVertex* Clipper::new_vertex() {
+    ++vertices_made_;
+    return arena_.make<OutVertex>("vertex node creation");
+}
+
 void Clipper::start_poly(Edge* e, double x, double y) {
     OutPoly* p = arena_.make<OutPoly>("polygon node creation");
-    OutVertex* nv = arena_.make<OutVertex>("vertex node creation");
+    OutVertex* nv = new_vertex();
     nv->x = x;
     nv->y = y;
     p->proxy = p;
@@ -360,7 +372,8 @@ void Clipper::start_poly(Edge* e, double x, double y) {
 }
 
 void Clipper::add_left(OutPoly* p, double x, double y) {
-    OutVertex* nv = arena_.make<OutVertex>("vertex node creation");
+    if (!p) throw SweepFailure{};
+    OutVertex* nv = new_vertex();
     nv->x = x;
     nv->y = y;
     nv->next = p->proxy->v[kLeft];
@@ -368,7 +381,8 @@ void Clipper::add_left(OutPoly* p, double x, double y) {
 }
 
 void Clipper::add_right(OutPoly* p, double x, double y) {
-    OutVertex* nv = arena_.make<OutVertex>("vertex node creation");
+    if (!p) throw SweepFailure{};
+    OutVertex* nv = new_vertex();
     nv->x = x;
     nv->y = y;
     p->proxy->v[kRight]->next = nv;
@@ -378,6 +392,7 @@ void Clipper::add_right(OutPoly* p, double x, double y) {
 // Joins p's chain onto q's: in front of q's left end when the join closes a hole, after q's
 // right end otherwise. Every polygon forwarding to p then forwards to q.
 void Clipper::merge(OutPoly* p, OutPoly* q, bool as_hole) {
+    if (!p || !q) throw SweepFailure{};
     q->proxy->hole = as_hole ? 1 : 0;
     OutPoly* from = p->proxy;
     OutPoly* to = q->proxy;
@@ -608,6 +623,7 @@ void Clipper::swap_in_active(Edge* e0, Edge* e1) {
     Edge* first0 = e0;
     if (e0->bstate[kAbove] == kBundleHead) {
         first0 = e0->prev;
+        if (!first0) throw SweepFailure{};
         while (first0->prev && first0->prev->bstate[kAbove] == kBundleTail) first0 = first0->prev;
     }
     Edge* before = first0->prev;
@@ -621,8 +637,26 @@ void Clipper::swap_in_active(Edge* e0, Edge* e1) {
     if (after) after->prev = e0;
 }
 
+// True when e1's bundle directly follows e0 in the active edge list.
+bool bundles_adjacent(const Edge* e0, const Edge* e1) {
+    const Edge* n = e0->next;
+    while (n && n != e1 && n->bstate[kAbove] == kBundleTail) n = n->next;
+    return n == e1;
+}
+
+// Crossings are sorted by y, but rounding (or several edges crossing at one point) can put a
+// crossing before the one that makes its edges neighbours. Each step therefore takes the first
+// remaining crossing of neighbouring edges; when none is left the sweep cannot go on.
 void Clipper::process_crossings(double yb) {
-    for (Crossing* it = crossings_; it; it = it->next) {
+    std::vector<Crossing*> order;
+    for (Crossing* it = crossings_; it; it = it->next) order.push_back(it);
+    for (size_t k = 0; k < order.size(); ++k) {
+        size_t j = k;
+        while (j < order.size() && !bundles_adjacent(order[j]->ie[0], order[j]->ie[1])) ++j;
+        if (j == order.size()) throw SweepFailure{};
+        std::rotate(order.begin() + static_cast<std::ptrdiff_t>(k), order.begin() + static_cast<std::ptrdiff_t>(j),
+                    order.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+        Crossing* it = order[k];
         Edge* e0 = it->ie[0];
         Edge* e1 = it->ie[1];
         if ((e0->bundle[kAbove][kClip] || e0->bundle[kAbove][kSubj]) &&
@@ -785,7 +819,9 @@ void Clipper::write_result(gpc_polygon& result) {
     for (OutPoly* p = out_; p; p = p->next) {
         if (!p->active) continue;
         int n = 0;
-        for (OutVertex* v = p->proxy->v[kLeft]; v; v = v->next) ++n;
+        for (OutVertex* v = p->proxy->v[kLeft]; v; v = v->next) {
+            if (static_cast<size_t>(++n) > vertices_made_) throw SweepFailure{};  // a chain closed on itself
+        }
         p->active = n > 2 ? n : 0;  // fewer than three vertices enclose nothing
         if (p->active) ++count;
     }
@@ -916,6 +952,10 @@ int gpc_polygon_clip(gpc_op op, gpc_polygon* subject, gpc_polygon* clip, gpc_pol
             clipper.sweep();
             clipper.write_result(out);
         }
+    } catch (const SweepFailure&) {
+        release_aliases(subject, clip, result);
+        *result = empty;
+        return GPC_DEGENERATE;
     } catch (const AllocFailure& failure) {
         report_failure(failure.tag);
         release_aliases(subject, clip, result);

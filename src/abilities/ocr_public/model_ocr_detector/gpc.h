@@ -35,12 +35,16 @@ enum gpc_status {
     GPC_BAD_INPUT = 1,      // negative counts, null arrays behind non-zero counts, non-finite
                             // coordinates, or an operation outside gpc_op
     GPC_NO_MEMORY = 2,      // an allocation failed; the message names it on standard error
+    GPC_DEGENERATE = 3,     // the sweep met an edge order it cannot continue from consistently
+                            // (rounding at coincident vertices or crossings); no result
 };
 
-// Computes `subject` op `clip` into `result`. The inputs are not changed; `result` may be one of
-// them. Returns GPC_OK with the result polygon (holes flagged), or an error status with `result`
-// set to the empty polygon (its previous contents are overwritten without being freed, except
-// when it aliases an input, which is then freed on success).
+// Computes `subject` op `clip` into `result`; a self-intersecting contour encloses what the
+// even-odd rule gives. The inputs are not changed; `result` may be one of them. Every step is
+// bounded by the number of vertices and crossings. Returns GPC_OK with the result polygon
+// (holes flagged), or an error status with `result` set to the empty polygon (its previous
+// contents are overwritten without being freed, except when it aliases an input, which is then
+// freed on success).
 int gpc_polygon_clip(gpc_op op, gpc_polygon* subject, gpc_polygon* clip, gpc_polygon* result);
 
 // The same clipping with the result as triangle strips (one strip per trapezoid of the result).

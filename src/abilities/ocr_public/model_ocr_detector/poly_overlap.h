@@ -17,8 +17,9 @@ namespace qal_lunvek {
 float poly_area(const std::vector<cv::Point2f>& pts);
 
 // The measure of poly_area summed over the contours of the intersection of `a` and `b`
-// (b is the subject, a the clip polygon). Returns 0 when they only touch or do not meet, and
-// -1 when the clipper fails (non-finite coordinates, no memory).
+// (b is the subject, a the clip polygon); self-intersecting input counts by the even-odd rule.
+// Returns 0 when they only touch or do not meet, and -1 when the clipper fails (non-finite
+// coordinates, no memory, a degenerate sweep), which callers take as no overlap.
 float poly_intersect_area(std::vector<cv::Point2f>& a, std::vector<cv::Point2f>& b);
 
 // Makes `poly` one contour (hole flag 0) of the points as doubles, in order. Earlier contents of

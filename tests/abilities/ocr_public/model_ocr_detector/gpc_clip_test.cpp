@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -218,6 +219,30 @@ TEST(PolyIntersectArea, MatchesOpenCvOnRandomConvexQuadrilaterals) {
             << "trial " << trial;
     }
     EXPECT_GT(overlapping, 200);
+}
+
+// Self-intersecting quadrilaterals with crossings that meet at or near one point once made the
+// sweep swap edges that were not neighbours (a crash or a cycle in the edge list) or emit the
+// wrong polygon. Expected: the even-odd intersection's area plus half its boundary, computed
+// exactly from the segments.
+TEST(PolyIntersectArea, SelfIntersectingQuadrilateralsGiveTheEvenOddOverlap) {
+    struct Case {
+        std::vector<cv::Point2f> a;
+        std::vector<cv::Point2f> b;
+        float measure;
+    };
+    const Case cases[] = {
+        {{{0, 2}, {4, 1}, {0, 4}, {2, 3}}, {{3, 2}, {0, 1}, {4, 2}, {1, 3}}, 2.176585f},
+        {{{1, 7}, {9, 2}, {5, 5}, {5, 0}}, {{10, 6}, {0, 3}, {9, 9}, {4, 6}}, 6.107561f},
+        {{{0, 1}, {2, 4}, {3, 1}, {0, 4}}, {{2, 4}, {0, 3}, {6, 2}, {3, 0}}, 6.453766f},
+        {{{1, 2}, {6, 4}, {1, 6}, {6, 0}}, {{4, 2}, {7, 10}, {6, 10}, {2, 6}}, 8.341221f},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<cv::Point2f> a = cases[i].a;
+        std::vector<cv::Point2f> b = cases[i].b;
+        EXPECT_NEAR(poly_intersect_area(a, b), cases[i].measure, 1e-4f) << "case " << i;
+        EXPECT_NEAR(poly_intersect_area(b, a), cases[i].measure, 1e-4f) << "case " << i << " swapped";
+    }
 }
 
 TEST(PolyMeasures, SquaresAndConversions) {
