@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs the whole test suite twice: a normal build and a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer. Both must pass.
+# build with AddressSanitizer and UndefinedBehaviorSanitizer; then the concurrency tests under
+# ThreadSanitizer. All must pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,3 +35,12 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure
+
+# ThreadSanitizer: the library and its concurrency tests only (files named *_threads_test.cpp),
+# which keeps this build a fraction of the others.
+echo "== thread sanitizer build (concurrency tests)"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVEK_TSAN=ON -DLUNVEK_WERROR=ON \
+      -DLUNVEK_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan -j"$jobs" --output-on-failure
