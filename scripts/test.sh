@@ -41,6 +41,7 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 echo "== thread sanitizer build (concurrency tests)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVEK_TSAN=ON -DLUNVEK_WERROR=ON \
       -DLUNVEK_BUILD_BENCHMARKS=OFF
+# The build runs instrumented tools too (frames, model packing), so the options apply to it.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan_suppressions.txt"
 cmake --build build-tsan -j"$jobs"
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build-tsan -j"$jobs" --output-on-failure
+ctest --test-dir build-tsan -j"$jobs" --output-on-failure

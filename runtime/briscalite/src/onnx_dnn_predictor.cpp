@@ -64,13 +64,19 @@ auto& slot_at(Slots& slots, int i, const char* kind) {
     return slots[static_cast<size_t>(i)];
 }
 
-// OpenCV's thread count is one setting for the whole process, and changing it while another
-// thread is inside a parallel loop tears down the pool under it. So the first predictor fixes
-// it, before any network has run, and later predictors run with that count whatever they ask.
+// One-time process setup of OpenCV. Its thread count is one setting for the whole process, and
+// changing it while another thread is inside a parallel loop tears down the pool under it. So
+// the first predictor fixes it, before any network has run, and later predictors run with that
+// count whatever they ask.
 int process_thread_count(int requested) {
     const int wanted = std::max(1, std::min(requested, std::max(1, cv::getNumberOfCPUs())));
     static const int applied = [wanted] {
         cv::setNumThreads(wanted);
+        // OpenCV makes the lock of its layer registry on first use without synchronisation;
+        // making it here, under this one-time initialisation, keeps predictors that are built
+        // on several threads at once from racing for it.
+        cv::dnn::LayerParams params;
+        cv::dnn::LayerFactory::createLayerInstance("Identity", params);
         return wanted;
     }();
     if (wanted != applied)

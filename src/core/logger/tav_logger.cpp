@@ -74,7 +74,11 @@ void TavLogger::initLogger(int new_level, std::string path, bool android, bool s
     logger->set_pattern(pattern, spdlog::pattern_time_type::local);
     logger->flush_on(spdlog::level::err);
     default_logger = std::move(logger);
-    spdlog::flush_every(std::chrono::seconds(5));
+    // One periodic flusher for the process; asking again would stop and restart its thread.
+    if (!flusher_started) {
+        spdlog::flush_every(std::chrono::seconds(5));
+        flusher_started = true;
+    }
     level = new_level;
     enabled.store(true, std::memory_order_release);
 }

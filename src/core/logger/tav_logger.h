@@ -57,6 +57,7 @@ private:
     std::map<std::string, spdlog::sink_ptr> sink_by_target;  // "file:<path>", "android"
     int level = spdlog::level::info;
     std::string pattern;
+    bool flusher_started = false;
     std::mutex mutex;
     // Read by every sink on every message (atomic shared-pointer access); replaced under `mutex`.
     std::shared_ptr<const std::vector<std::string>> secrets;
