@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/logger/tav_logger.h"
@@ -42,6 +43,25 @@ TEST(EngineHostileConfig, ThreadCountsBeyondTheProcessorsAreBounded) {
         });
         EXPECT_EQ(child.exit_code, 0) << count << "\n" << child.err;
     }
+}
+
+// The first model loaded fixes the process's thread count; a later engine asking for another
+// one is told so and still reads.
+TEST(EngineHostileConfig, LaterDifferentThreadCountIsReportedAndIgnored) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "needs two processors";
+    DemoCopy first, second;
+    first.prepend_configure("zazavezaz.maindetect.threadnums = 1\n");
+    second.prepend_configure("zazavezaz.maindetect.threadnums = 2\n");
+    auto child = run_in_child([&] {
+        Engine one, two;
+        if (one.init(first.path()) != 0 || two.init(second.path()) != 0) return 2;
+        std::vector<uint8_t> pixels = lunvek_test::demo_frame();
+        int status = -1;
+        const std::vector<std::string> plates = lunvek_test::plate_texts(two, pixels, status);
+        return plates == std::vector<std::string>{lunvek_test::kDemoPlate} ? 0 : 3;
+    });
+    EXPECT_EQ(child.exit_code, 0) << child.err;
+    EXPECT_NE(child.err.find("thread count 2 ignored, the process runs with 1"), std::string::npos) << child.err;
 }
 
 // A request on an engine whose last init failed runs nothing, whatever the failure left behind;
