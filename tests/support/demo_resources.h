@@ -34,8 +34,10 @@ inline std::vector<uint8_t> demo_frame(const std::string& name = "plate_one.bgr"
 class DemoCopy {
 public:
     DemoCopy() : path_(make_temp_dir()) {
-        for (const auto& entry : std::filesystem::directory_iterator(LUNVEK_DEMO_DIR))
-            if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), path_ + "/" + entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(LUNVEK_DEMO_DIR)) {
+            if (!entry.is_regular_file()) continue;
+            std::filesystem::copy_file(entry.path(), path_ + "/" + entry.path().filename().string());
+        }
     }
 
     const std::string& path() const { return path_; }
@@ -49,7 +51,9 @@ public:
         std::filesystem::create_symlink(target, path_ + "/" + name);
     }
     // configure.ini with `lines` in front: the first line that gives a key wins.
-    void prepend_configure(const std::string& lines) const { write("configure.ini", lines + demo_text("configure.ini")); }
+    void prepend_configure(const std::string& lines) const {
+        write("configure.ini", lines + demo_text("configure.ini"));
+    }
 
 private:
     std::string path_;
