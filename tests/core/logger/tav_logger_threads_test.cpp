@@ -20,8 +20,12 @@ TEST(TavLoggerThreads, ConfiguringWhileOtherThreadsLogIsSafe) {
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([&, t] {
-            for (int i = 0; !done.load(); ++i) {
+            // Each writer goes on until it has logged a while with logging on, however the
+            // threads happen to be scheduled.
+            int logged = 0;
+            for (int i = 0; !done.load() || logged < 200; ++i) {
                 TAV_ERROR("writer {} line {}", t, i);
+                if (TavLogger::Instance().is_enabled()) ++logged;
                 if (i % 50 == 0) TavLogger::Instance().getLogger("other" + std::to_string(i % 3));
             }
         });
@@ -32,7 +36,7 @@ TEST(TavLoggerThreads, ConfiguringWhileOtherThreadsLogIsSafe) {
     }
     done = true;
     for (std::thread& t : writers) t.join();
-    spdlog::get("ZentroVA")->flush();
+    TavLogger::Instance().getLogger("ZentroVA")->flush();
     EXPECT_NE(lunvek_test::read_whole_file(dir + "/b.log").find("writer "), std::string::npos);
 }
 
