@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs the whole test suite: a normal build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and an aarch64 cross build run under user-mode
-# emulation (LUNVEK_SKIP_ARM64=1 skips the last one locally). All must pass.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency tests under ThreadSanitizer,
+# and an aarch64 cross build run under user-mode emulation (LUNVEK_SKIP_ARM64=1 skips the last
+# one locally). All must pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +36,16 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan -j"$jobs" --output-on-failure
+
+# ThreadSanitizer: the library and its concurrency tests only (files named *_threads_test.cpp),
+# which keeps this build a fraction of the others.
+echo "== thread sanitizer build (concurrency tests)"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVEK_TSAN=ON -DLUNVEK_WERROR=ON \
+      -DLUNVEK_BUILD_BENCHMARKS=OFF
+# The build runs instrumented tools too (frames, model packing), so the options apply to it.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan_suppressions.txt"
+cmake --build build-tsan -j"$jobs"
+ctest --test-dir build-tsan -j"$jobs" --output-on-failure
 
 # The target platform: the library and the test program cross-built for aarch64 and run under
 # qemu-user, with the fixture networks and demonstration resources of the normal build above.

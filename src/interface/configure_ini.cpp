@@ -1,9 +1,9 @@
 #include "interface/configure_ini.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "core/logger/tav_logger.h"
+#include "core/utils/bounded_file_reader.h"
 #include "core/utils/config_secrets.h"
 #include "core/utils/str_helper.h"
 
@@ -30,25 +30,27 @@ void ConfigureIni::add_line(const std::string& raw_line) {
     }
 }
 
-bool read_configure_ini(const std::string& path, ConfigureIni& out) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::string line;
-    int c;
-    bool pending = false;
-    while ((c = std::fgetc(file)) != EOF) {
-        if (c == '\n') {
-            out.add_line(line);
-            line.clear();
-            pending = false;
-        } else {
-            line.push_back(static_cast<char>(c));
-            pending = true;
-        }
+ConfigureIniRead read_configure_ini(const std::string& path, ConfigureIni& out) {
+    std::string text;
+    const FileReadResult read = read_bounded_file(path, text);
+    if (read == FileReadResult::cannot_open) return ConfigureIniRead::cannot_open;
+    if (read != FileReadResult::ok) return ConfigureIniRead::refused;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
-    if (pending) out.add_line(line);
-    std::fclose(file);
-    return true;
+    // Every secret value is masked in the logs before any line is logged, whatever the slip in
+    // the line that gives it.
+    for (const std::string& line : lines) {
+        const std::string secret = secret_value_of_line(line);
+        if (!secret.empty()) my_media::TavLogger::Instance().add_secret(secret);
+    }
+    for (const std::string& line : lines) out.add_line(line);
+    return ConfigureIniRead::ok;
 }
 
 }  // namespace qal_lunvek

@@ -18,7 +18,10 @@ struct ConfigureIni {
     void add_line(const std::string& raw_line);
 };
 
-// Reads the file; returns false when it cannot be opened (errno is left as fopen set it).
-bool read_configure_ini(const std::string& path, ConfigureIni& out);
+enum class ConfigureIniRead { ok, cannot_open, refused };
+
+// Reads the file: ok; cannot_open (errno left as the open set it); refused, with a message, for
+// a file that is not a regular file or is larger than the resource file cap.
+ConfigureIniRead read_configure_ini(const std::string& path, ConfigureIni& out);
 
 }  // namespace qal_lunvek

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/image_process/image_utils_impl.h"
@@ -79,13 +80,33 @@ int Engine::configure_pipeline() {
 }
 
 int Engine::init(const std::string& dir) {
+    // Until this init succeeds the engine runs no request: a half-built pipeline would answer
+    // with a wrong or empty result, or with values a stage has just refused.
+    last_init_failed = true;
+    int status;
+    try {
+        status = init_pipelines(dir);
+    } catch (const std::bad_alloc&) {
+        TAV_ERROR("Init engine failed, out of memory");
+        status = QAL_ABILITY_GENERIC_FAILURE;
+    }
+    last_init_failed = status != QAL_OK;
+    return status;
+}
+
+int Engine::init_pipelines(const std::string& dir) {
     // A second init without uninit would stack a second set of stages; start afresh instead.
     if (!pipelines.empty()) uninit();
     configure_pipeline();
 
     ConfigureIni ini;
-    if (!read_configure_ini(dir + "/configure.ini", ini)) {
+    const ConfigureIniRead read = read_configure_ini(dir + "/configure.ini", ini);
+    if (read == ConfigureIniRead::cannot_open) {
         TAV_ERROR("Open configure file \"{}/configure.ini\" failed, errno {}", dir, errno);
+        return QAL_FILE_OPEN_FAILED;
+    }
+    if (read != ConfigureIniRead::ok) {
+        TAV_ERROR("Read configure file \"{}/configure.ini\" failed", dir);
         return QAL_FILE_OPEN_FAILED;
     }
     for (auto& entry : pipelines) {
@@ -106,6 +127,7 @@ int Engine::init(const std::string& dir) {
 }
 
 int Engine::uninit() {
+    last_init_failed = false;  // no pipeline is left: requests fail with 7
     while (!pipelines.empty()) {
         auto first = pipelines.begin();
         first->second->uninit();
@@ -148,8 +170,15 @@ int Engine::check_frame(const std::string& pipeline, const ImageFrame& frame) {
     return QAL_OK;
 }
 
+bool Engine::refuses_requests(const std::string& pipeline_name) const {
+    if (!last_init_failed) return false;
+    TAV_ERROR("Process \"{}\" failed, the engine's last init failed", pipeline_name);
+    return true;
+}
+
 int Engine::process(const std::string& pipeline_name, const std::vector<ImageFrame>& frames, ImageOrientation,
                     bool pre_filtering, PacketData& out) {
+    if (refuses_requests(pipeline_name)) return QAL_NOTHING_TO_RUN;
     for (const ImageFrame& frame : frames) {
         const int status = check_frame(pipeline_name, frame);
         if (status != QAL_OK) return status;
@@ -193,6 +222,7 @@ int Engine::process(const std::string& pipeline_name, const PacketData& in, Pack
         TAV_ERROR("Engine process error, pipeline is \"\"");
         return QAL_BAD_ARGUMENT;
     }
+    if (refuses_requests(pipeline_name)) return QAL_NOTHING_TO_RUN;
     TAV_DEBUG("[{}] process pipeline \"{}\"", name, pipeline_name);
     Pipeline* pipeline = get_pipeline(pipeline_name);
     if (pipeline == nullptr) return QAL_NOTHING_TO_RUN;

@@ -18,6 +18,8 @@ public:
     ~Engine() override;
 
     // An engine already initialised is released first, so a second init rebuilds from scratch.
+    // After a failed init every request is refused with 7 (and a message) until an init
+    // succeeds; uninit leaves an engine without pipelines, which refuses requests with 7 too.
     int init(const std::string& dir) override;
     int uninit() override;
     int process_lunveksdkplate(const std::vector<ImageFrame>& frames, ImageOrientation orientation,
@@ -41,7 +43,12 @@ public:
     static int check_frame(const std::string& pipeline, const ImageFrame& frame);
 
 private:
+    int init_pipelines(const std::string& dir);
+    // True, with a message naming `pipeline_name`, while the last init has failed.
+    bool refuses_requests(const std::string& pipeline_name) const;
+
     std::map<std::string, Pipeline*> pipelines;
+    bool last_init_failed = false;
 };
 
 }  // namespace qal_lunvek

@@ -52,11 +52,11 @@ TEST(ConfigureIni, FirstKeyWinsAndTheLastLineNeedsNoNewline) {
     const std::string path = dir + "/configure.ini";
     std::ofstream(path) << "k=first\nk=second\nzazavezaz.head.model=a\nzazavezaz.head.model=b\nlast=1";
     ConfigureIni ini;
-    ASSERT_TRUE(read_configure_ini(path, ini));
+    ASSERT_EQ(read_configure_ini(path, ini), ConfigureIniRead::ok);
     EXPECT_EQ(ini.common.at("k"), "first");
     EXPECT_EQ(ini.common.at("last"), "1");
     EXPECT_EQ(ini.pipelines.at("zazavezaz").at("zazavezaz.head.model"), "a");
-    EXPECT_FALSE(read_configure_ini(dir + "/missing.ini", ini));
+    EXPECT_EQ(read_configure_ini(dir + "/missing.ini", ini), ConfigureIniRead::cannot_open);
 }
 
 }  // namespace

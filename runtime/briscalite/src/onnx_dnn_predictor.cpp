@@ -4,6 +4,8 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/dnn.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -62,6 +64,26 @@ auto& slot_at(Slots& slots, int i, const char* kind) {
     return slots[static_cast<size_t>(i)];
 }
 
+// One-time process setup of OpenCV. Its thread count is one setting for the whole process, and
+// changing it while another thread is inside a parallel loop tears down the pool under it. So
+// the first predictor fixes it, before any network has run, and later predictors run with that
+// count whatever they ask.
+int process_thread_count(int requested) {
+    const int wanted = std::max(1, std::min(requested, std::max(1, cv::getNumberOfCPUs())));
+    static const int applied = [wanted] {
+        cv::setNumThreads(wanted);
+        // OpenCV makes the lock of its layer registry on first use without synchronisation;
+        // making it here, under this one-time initialisation, keeps predictors that are built
+        // on several threads at once from racing for it.
+        cv::dnn::LayerParams params;
+        cv::dnn::LayerFactory::createLayerInstance("Identity", params);
+        return wanted;
+    }();
+    if (wanted != applied)
+        std::fprintf(stderr, "brisca-lite: thread count %d ignored, the process runs with %d\n", wanted, applied);
+    return applied;
+}
+
 TensorSlot make_slot(const std::string& name, bool is_output) {
     TensorSlot slot;
     slot.name = name;
@@ -71,8 +93,10 @@ TensorSlot make_slot(const std::string& name, bool is_output) {
 
 class OnnxDnnPredictor : public BriscaPredictor {
 public:
-    // A thread count below 1 (as "threadnums" without digits gives) means the default of one.
-    explicit OnnxDnnPredictor(const MobileConfig& config) : threads_(config.threads() < 1 ? 1 : config.threads()) {
+    // A thread count below 1 (as "threadnums" without digits gives) means the default of one,
+    // and one above the processor count means that count.
+    explicit OnnxDnnPredictor(const MobileConfig& config) {
+        process_thread_count(config.threads());
         if (config.power_mode() < LITE_POWER_HIGH || config.power_mode() > LITE_POWER_RAND_LOW)
             throw std::invalid_argument("unknown power mode " + std::to_string(config.power_mode()));
         const std::string& model = config.model_from_buffer();
@@ -110,7 +134,6 @@ public:
             out.has_data = false;
             out.result.release();
         }
-        if (cv::getNumThreads() != threads_) cv::setNumThreads(threads_);
         for (size_t i = 0; i < inputs_.size(); ++i) {
             if (!inputs_[i].has_data) throw std::logic_error("input " + slot_label(i, inputs_[i]) + " was not written");
             net_.setInput(input_blob(i, inputs_[i]), inputs_[i].name);
@@ -138,7 +161,6 @@ private:
     }
 
     cv::dnn::Net net_;
-    int threads_;
     std::vector<TensorSlot> inputs_;
     std::vector<TensorSlot> outputs_;
     std::vector<std::string> output_names_;

@@ -12,10 +12,14 @@ QALStatus read_canvas_stage_config(const std::string& ability, const std::string
     QALStatus status = begin_stage_init(ability, dir, params, spec, config, stage);
     enabled = stage.enabled;
     if (status != QAL_OK || !enabled) return status;
+    // Read into a copy: a value init refuses never reaches the stage.
     InitParamReader reader(ability);
-    read_canvas_param(reader, stage.parameter_block, param);
+    CanvasParam checked = param;
+    read_canvas_param(reader, stage.parameter_block, checked);
     if (reader.status() != QAL_OK) return reader.status();
-    return check_canvas_param(ability, param);
+    status = check_canvas_param(ability, checked);
+    if (status == QAL_OK) param = checked;
+    return status;
 }
 
 }  // namespace qal_lunvek

@@ -1,13 +1,15 @@
 #include "abilities/classify_public/class_name_table.h"
 
-#include <fstream>
 #include <iostream>
+
+#include "core/abstract_ability/ability_json_config.h"
+#include "core/utils/bounded_file_reader.h"
 
 namespace qal_lunvek {
 
 int read_class_name_lines(const std::string& path, std::vector<std::string>& names) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -1;
+    std::istringstream in;
+    if (open_bounded_stream(path, in) != FileReadResult::ok) return -1;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty()) names.push_back(line);

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "core/abstract_ability/ability_json_config.h"
 #include "core/logger/tav_logger.h"
+#include "core/utils/bounded_file_reader.h"
 #include "core/utils/str_helper.h"
 
 namespace qal_lunvek {
@@ -27,17 +27,8 @@ QALStatus invalid(const std::string& ability, const std::string& path, const cha
 
 // The whole file, or false when it cannot be opened or read or exceeds the limit.
 bool read_class_list_text(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    std::cout << "fp_class size :" << size << std::endl;
-    bool ok = size >= 0 && size <= kMaxClassListBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        text.assign(static_cast<size_t>(size), '\0');
-        ok = std::fread(&text[0], 1, text.size(), file) == text.size();
-    }
-    std::fclose(file);
+    const bool ok = read_bounded_file(path, text, kMaxClassListBytes) == FileReadResult::ok;
+    std::cout << "fp_class size :" << (ok ? static_cast<long>(text.size()) : -1L) << std::endl;
     return ok;
 }
 
@@ -80,7 +71,8 @@ void print_routing(const char* label, const std::vector<std::string>& names) {
 // Non-empty lines of a file (a file that cannot be opened has none); `strip` removes '\r' too.
 std::vector<std::string> file_lines(const std::string& path, bool strip_cr) {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in;
+    open_bounded_stream(path, in);  // a file that cannot be read has no lines
     std::string line;
     while (in && std::getline(in, line)) {
         if (strip_cr) line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());

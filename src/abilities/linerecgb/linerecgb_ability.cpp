@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 #include "abilities/linerecgb/plate_decode.h"
@@ -16,6 +15,7 @@
 #include "core/logger/tav_logger.h"
 #include "core/predictor/i_predictor.h"
 #include "core/records/ocr_result.h"
+#include "core/utils/bounded_file_reader.h"
 
 namespace qal_lunvek {
 
@@ -55,8 +55,8 @@ LinerecgbAbility::LinerecgbAbility()
     : AbstractAbility(kLinerecgbAbilityName), LineRecognizerCommon(kLinerecgbAbilityClassName) {}
 
 int LinerecgbAbility::load_list1(std::string path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return QAL_FILE_OPEN_FAILED;
+    std::istringstream in;
+    if (open_bounded_stream(path, in) != FileReadResult::ok) return QAL_FILE_OPEN_FAILED;
     read_plate_table(in, plate_table);
     return 0;
 }

@@ -41,11 +41,14 @@ QALStatus MainclassifyAbility::init(const std::string& dir, const std::map<std::
         [this](std::string path) { return read_table_dict(std::move(path)); }, class_names);
     if (status != QAL_OK) return status;
 
+    // Read into a copy: a value init refuses never reaches the stage.
     InitParamReader reader(name);
-    classify::read_classify_param(reader, stage.parameter_block, classify_param);
+    classify::ClassifyParam checked = classify_param;
+    classify::read_classify_param(reader, stage.parameter_block, checked);
     if (reader.status() != QAL_OK) return reader.status();
-    status = classify::check_classify_param(name, classify_param);
+    status = classify::check_classify_param(name, checked);
     if (status != QAL_OK) return status;
+    classify_param = checked;
     return finish_init(dir, params);
 }
 

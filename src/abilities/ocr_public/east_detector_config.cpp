@@ -37,7 +37,9 @@ EastDecodeParam EastDetectorConfig::decode_param() const {
 }
 
 QALStatus read_east_detector_config(const std::string& ability, InitParamReader& reader, const cJSON* block,
-                                    const EastDetectorReading& how, EastDetectorConfig& config) {
+                                    const EastDetectorReading& how, EastDetectorConfig& stage_config) {
+    // Read into a copy: a value init refuses never reaches the stage.
+    EastDetectorConfig config = stage_config;
     const cJSON* resize = group_of(block, "resize_param");
     reader.read_enum(resize, "normalize_method",
                      {{"FIX_LONGER_SIDE", FIX_LONGER_SIDE}, {"NO_PADDING_SIDE", NO_PADDING_SIDE},
@@ -79,6 +81,7 @@ QALStatus read_east_detector_config(const std::string& ability, InitParamReader&
     }
 
     read_east_nms_param(reader, group_of(block, "nms_param"), config.decode, config.is_gpu);
+    if (reader.status() == QAL_OK) stage_config = config;
     return reader.status();
 }
 

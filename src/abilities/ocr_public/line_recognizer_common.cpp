@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <sstream>
 
 #include "abilities/linerecga/seql_decode_utils.h"
 #include "abilities/linerecga/word_char_class.h"
 #include "core/logger/tav_logger.h"
+#include "core/utils/bounded_file_reader.h"
 #include "core/utils/str_helper.h"
 
 namespace qal_lunvek {
@@ -55,8 +55,8 @@ int LineRecognizerCommon::extract_word_infor(std::vector<int> labels, std::vecto
 }
 
 int LineRecognizerCommon::read_table_dict(std::string path) {
-    std::ifstream in(path);
-    if (!in) {
+    std::istringstream in;
+    if (open_bounded_stream(path, in) != FileReadResult::ok) {
         TAV_ERROR("[{}] Could not open character table \"{}\"", owner_name, path);
         return 12;
     }
@@ -80,8 +80,8 @@ int LineRecognizerCommon::read_table_dict(std::string path) {
 }
 
 int LineRecognizerCommon::read_expand_dict(std::string path) {
-    std::ifstream in(path);
-    if (!in) {
+    std::istringstream in;
+    if (open_bounded_stream(path, in) != FileReadResult::ok) {
         TAV_ERROR("[{}] Could not open margin table \"{}\"", owner_name, path);
         return 12;
     }
@@ -99,8 +99,8 @@ int LineRecognizerCommon::read_expand_dict(std::string path) {
 
 int LineRecognizerCommon::read_class_tables_dict(std::string path) {
     if (path.empty()) return 0;
-    std::ifstream in(path);
-    if (!in) {
+    std::istringstream in;
+    if (open_bounded_stream(path, in) != FileReadResult::ok) {
         TAV_ERROR("[{}] Could not open class table \"{}\"", owner_name, path);
         return 12;
     }

@@ -39,12 +39,17 @@ QALStatus PlatecolorAbility::init(const std::string& dir, const std::map<std::st
         [this](std::string path) { return read_table_dict(std::move(path)); }, class_names);
     if (status != QAL_OK) return status;
 
+    // Read into copies: a value init refuses never reaches the stage.
     InitParamReader reader(name);
-    classify::read_classify_param(reader, stage.parameter_block, classify_param);
-    reader.read_text(stage.parameter_block, "classify_name", classify_name);
+    classify::ClassifyParam checked = classify_param;
+    std::string checked_name = classify_name;
+    classify::read_classify_param(reader, stage.parameter_block, checked);
+    reader.read_text(stage.parameter_block, "classify_name", checked_name);
     if (reader.status() != QAL_OK) return reader.status();
-    status = classify::check_classify_param(name, classify_param);
+    status = classify::check_classify_param(name, checked);
     if (status != QAL_OK) return status;
+    classify_param = checked;
+    classify_name = checked_name;
     return finish_init(dir, params);
 }
 

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
+#include "core/utils/bounded_file_reader.h"
 #include "core/utils/str_helper.h"
 #include "core/utils/utf8_codec.h"
 
@@ -73,10 +73,17 @@ int load_general_vert_conf(const std::string& value, general_vert_conf_set& opti
         option.str = value;
         return 0;
     }
-    std::ifstream in(value, std::ios::binary);
-    if (!in) {
+    // Read on every request: the cap keeps a huge file from costing seconds and gigabytes each
+    // time. Past it the option stays empty, as for a file without records.
+    std::istringstream in;
+    const FileReadResult read = open_bounded_stream(value, in);
+    if (read == FileReadResult::cannot_open) {
         option.str = value;
         return 0;
+    }
+    if (read != FileReadResult::ok) {
+        std::cout << value << " cannot be read as an option file!" << std::endl;
+        return -1;
     }
     std::vector<std::string> lines;
     size_t max_spaces = 0;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <iostream>
 
 #include "abilities/postprocess/general_vert_conf.h"
 #include "core/abstract_ability/ability_json_config.h"
 #include "core/logger/tav_logger.h"
+#include "core/utils/bounded_file_reader.h"
 
 namespace qal_lunvek {
 
@@ -219,7 +219,8 @@ int PostprocessAbility::read_if_exist_dict(const std::string& path) {
         TAV_ERROR("read_if_exist_dict error {}!", path);
         return QAL_FILE_OPEN_FAILED;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in;
+    open_bounded_stream(path, in);  // a file that cannot be read gives no names
     std::string line;
     while (std::getline(in, line)) {
         line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/logger/tav_logger.h"
+#include "core/utils/bounded_file_reader.h"
 #include "core/utils/config_secrets.h"
 
 namespace qal_lunvek {
@@ -34,28 +35,20 @@ QALStatus AbilityJsonConfig::load(const std::string& ability, const std::string&
         std::cout << "json_path: " << json_path << std::endl;
     }
     const std::string path = dir + "/" + json_path;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    std::string text;
+    const FileReadResult read = read_bounded_file(path, text, kMaxAbilityJsonBytes);
+    if (read == FileReadResult::cannot_open) {
         TAV_ERROR("[{}] Init ability failed, cannot open json config \"{}\"", ability, path);
         return QAL_ABILITY_CONFIG_INVALID;
     }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    std::cout << "file size :" << size << std::endl;
-    if (size < 0 || size > kMaxAbilityJsonBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
+    std::cout << "file size :" << (read == FileReadResult::ok ? static_cast<long>(text.size()) : -1L) << std::endl;
+    if (read != FileReadResult::ok) {
         TAV_ERROR("[{}] Init ability failed, json config \"{}\" unreadable or larger than {} bytes", ability, path,
                   kMaxAbilityJsonBytes);
         return QAL_ABILITY_CONFIG_INVALID;
     }
-    std::vector<char> text(static_cast<size_t>(size) + 1, '\0');
-    const size_t got = std::fread(text.data(), 1, static_cast<size_t>(size), file);
-    std::fclose(file);
-    if (got != static_cast<size_t>(size)) {
-        TAV_ERROR("[{}] Init ability failed, short read of json config \"{}\"", ability, path);
-        return QAL_ABILITY_CONFIG_INVALID;
-    }
-    root_ = cJSON_ParseWithLength(text.data(), got);
+    const size_t got = text.size();
+    root_ = cJSON_ParseWithLength(text.c_str(), got);
     if (root_ == nullptr || !cJSON_IsObject(root_)) {
         TAV_ERROR("[{}] Init ability failed, json config \"{}\" does not parse as an object", ability, path);
         if (root_ != nullptr) {

@@ -9,12 +9,13 @@
 #include <map>
 #include <string>
 
+#include "core/utils/bounded_file_reader.h"
 #include "interface/qal_status.h"
 
 namespace qal_lunvek {
 
 // Upper bound on a configuration file; larger files are refused rather than cut.
-constexpr long kMaxAbilityJsonBytes = 16L * 1024 * 1024;
+constexpr long kMaxAbilityJsonBytes = static_cast<long>(kMaxResourceFileBytes);
 
 class AbilityJsonConfig {
 public:

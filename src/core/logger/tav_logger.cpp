@@ -3,9 +3,12 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <algorithm>
 #include <chrono>
+#include <sys/stat.h>
 
 #include "core/logger/android_log_sink.h"
+#include "core/logger/masking_sink.h"
 #include "platform/android_log.h"
 
 namespace my_media {
@@ -20,37 +23,91 @@ TavLogger& TavLogger::Instance() {
     return m_instance;
 }
 
+namespace {
+
+void report(const std::string& text) {
+    qal_lunvek::platform::android_log_print(qal_lunvek::platform::ANDROID_LOG_PRIORITY_ERROR, "spdlog", "%s",
+                                            text.c_str());
+}
+
+// True when the folder that would hold `path` exists; the logger never creates folders.
+bool parent_folder_exists(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return true;  // the working directory
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+void TavLogger::add_sink(const std::string& key, const std::function<spdlog::sink_ptr()>& make) {
+    if (sink_by_target.count(key) != 0) return;  // one sink per target: no descriptor per call
+    spdlog::sink_ptr inner = make();
+    if (!inner) return;
+    auto sink = std::make_shared<MaskingSink>(std::move(inner), &secrets);
+    sink_by_target[key] = sink;
+    sinks.push_back(sink);
+}
+
 void TavLogger::initLogger(int new_level, std::string path, bool android, bool short_pattern) {
-    if (android) sinks.push_back(std::make_shared<android_log_sink_mt>("spdlog"));
+    std::lock_guard<std::mutex> lock(mutex);
+    if (android) add_sink("android", [] { return std::make_shared<android_log_sink_mt>("spdlog"); });
     if (!path.empty()) {
-        try {
-            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false));
-        } catch (const spdlog::spdlog_ex& e) {
-            // Logging goes on without the file; the caller still gets its other sinks.
-            qal_lunvek::platform::android_log_print(qal_lunvek::platform::ANDROID_LOG_PRIORITY_ERROR, "spdlog",
-                                                    "cannot open log file: %s", e.what());
-        }
+        add_sink("file:" + path, [&path]() -> spdlog::sink_ptr {
+            if (!parent_folder_exists(path)) {
+                report("cannot open log file " + path + ": its folder does not exist");
+                return nullptr;
+            }
+            try {
+                return std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+            } catch (const spdlog::spdlog_ex& e) {
+                // Logging goes on without the file; the caller still gets its other sinks.
+                report(std::string("cannot open log file: ") + e.what());
+                return nullptr;
+            }
+        });
     }
-    default_logger = std::make_shared<spdlog::logger>("Logger", sinks.begin(), sinks.end());
-    default_logger->set_level(spdlog::level::err);
+    auto logger = std::make_shared<spdlog::logger>("Logger", sinks.begin(), sinks.end());
+    logger->set_level(spdlog::level::err);
     pattern = short_pattern ? kShortPattern : kLongPattern;
-    default_logger->set_pattern(pattern, spdlog::pattern_time_type::local);
-    default_logger->flush_on(spdlog::level::err);
-    spdlog::flush_every(std::chrono::seconds(5));
+    logger->set_pattern(pattern, spdlog::pattern_time_type::local);
+    logger->flush_on(spdlog::level::err);
+    default_logger = std::move(logger);
+    // One periodic flusher for the process; asking again would stop and restart its thread.
+    if (!flusher_started) {
+        spdlog::flush_every(std::chrono::seconds(5));
+        flusher_started = true;
+    }
     level = new_level;
     enabled.store(true, std::memory_order_release);
+}
+
+void TavLogger::add_secret(const std::string& secret) {
+    if (secret.empty()) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto current = std::atomic_load(&secrets);
+    if (current && std::find(current->begin(), current->end(), secret) != current->end()) return;
+    auto next = std::make_shared<std::vector<std::string>>(current ? *current : std::vector<std::string>());
+    next->push_back(secret);
+    std::atomic_store(&secrets, std::shared_ptr<const std::vector<std::string>>(std::move(next)));
 }
 
 std::shared_ptr<spdlog::logger> TavLogger::getLogger(std::string name) {
     if (!is_enabled()) return {};
     if (auto found = spdlog::get(name)) return found;
-    default_logger->warn("Havn't found logger \"{}\", create it at first.", name);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        default_logger->warn("Havn't found logger \"{}\", create it at first.", name);
+    }
     addLogger(name);
     return spdlog::get(name);
 }
 
 std::shared_ptr<spdlog::logger> TavLogger::make_logger(const std::string& name) {
-    if (sinks.empty()) sinks.push_back(std::make_shared<spdlog::sinks::ansicolor_stdout_sink_mt>());
+    if (sinks.empty()) {
+        add_sink("stdout", [] { return std::make_shared<spdlog::sinks::ansicolor_stdout_sink_mt>(); });
+    }
     auto logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
     logger->set_level(static_cast<spdlog::level::level_enum>(level));
     logger->flush_on(spdlog::level::err);
@@ -60,8 +117,8 @@ std::shared_ptr<spdlog::logger> TavLogger::make_logger(const std::string& name) 
 
 void TavLogger::addLogger(const std::string& name) {
     if (!is_enabled()) return;
-    default_logger->info("Start create logger \"{}\".", name);
     std::lock_guard<std::mutex> lock(mutex);
+    default_logger->info("Start create logger \"{}\".", name);
     // Several threads may miss the logger at once; the library refuses a second registration,
     // so only the first one under the lock makes it.
     if (spdlog::get(name)) return;

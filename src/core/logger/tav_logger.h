@@ -7,6 +7,8 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,8 +22,10 @@ public:
     static TavLogger& Instance();
 
     // Configures logging and switches it on. `level` is an spdlog level (0 trace .. 6 off).
-    // A log file that cannot be opened is reported on standard error and skipped; it never
-    // ends the process.
+    // Safe at any time, while other threads log. Each log file path gets one sink for the life
+    // of the process (asking again reuses it), and so does the Android log. A log file that
+    // cannot be opened, or whose folder does not exist, is reported on standard error and
+    // skipped; it never ends the process.
     void initLogger(int level, std::string path, bool android, bool short_pattern);
 
     // The named logger, made on first use; empty while logging is off.
@@ -32,19 +36,31 @@ public:
 
     bool is_enabled() const { return enabled.load(std::memory_order_acquire); }
 
+    // Masks `secret` in every later message of every sink, whatever the log site. Kept for the
+    // life of the process.
+    void add_secret(const std::string& secret);
+
     TavLogger(const TavLogger&) = delete;
     TavLogger& operator=(const TavLogger&) = delete;
 
 private:
     TavLogger() = default;
+    // Both under `mutex`.
     std::shared_ptr<spdlog::logger> make_logger(const std::string& name);
+    void add_sink(const std::string& key, const std::function<spdlog::sink_ptr()>& make);
 
+    // Everything below is guarded by `mutex`; log sites hold their own shared reference to the
+    // logger they write on, so replacing the default logger never pulls it from under them.
     std::shared_ptr<spdlog::logger> default_logger;
     std::vector<std::shared_ptr<spdlog::logger>> loggers;
     std::vector<spdlog::sink_ptr> sinks;
+    std::map<std::string, spdlog::sink_ptr> sink_by_target;  // "file:<path>", "android"
     int level = spdlog::level::info;
     std::string pattern;
+    bool flusher_started = false;
     std::mutex mutex;
+    // Read by every sink on every message (atomic shared-pointer access); replaced under `mutex`.
+    std::shared_ptr<const std::vector<std::string>> secrets;
 
 public:
     // Read by every log site on any thread.

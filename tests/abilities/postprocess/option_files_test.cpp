@@ -1,7 +1,9 @@
 #include "abilities/postprocess/general_vert_conf.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "core/utils/bounded_file_reader.h"
 #include "support/resource_dir.h"
 
 namespace qal_lunvek {
@@ -41,6 +43,18 @@ TEST(OptionFiles, ColumnsDecideWhereLinesGo) {
         EXPECT_EQ(option.value_set, c.values) << c.what;
         EXPECT_EQ(option.str, "") << c.what;
     }
+}
+
+// Option files are read on every request; one past the cap costs nothing and gives no option.
+TEST(OptionFiles, FilePastTheSizeCapGivesAnEmptyOption) {
+    lunvek_test::ResourceDir dir;
+    const std::string path = dir.path() + "/filter_plate.txt";
+    dir.write_text("filter_plate.txt", "word\n");
+    ASSERT_EQ(::truncate(path.c_str(), kMaxResourceFileBytes + 1), 0);  // sparse: no disk used
+    general_vert_conf_set option;
+    EXPECT_EQ(load_general_vert_conf(path, option), -1);
+    EXPECT_TRUE(option.single_set.empty());
+    EXPECT_EQ(option.str, "");
 }
 
 TEST(OptionFiles, ValuesThatNameNoFileAreLiterals) {

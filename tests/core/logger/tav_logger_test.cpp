@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/child_process.h"
@@ -85,6 +86,63 @@ TEST(TavLogger, UnopenableLogFileDoesNotEndTheProcess) {
     EXPECT_EQ(child.exit_code, 0);
     EXPECT_NE(child.err.find("cannot open log file"), std::string::npos) << child.err;
     EXPECT_NE(child.out.find("still alive"), std::string::npos);  // console fallback
+}
+
+int open_descriptors() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += entry.exists() ? 1 : 0;
+    return n;
+}
+
+// The Java side may set the logger at every screen change: asking again for the same file or
+// the device log reuses its sink instead of opening one more each time.
+TEST(TavLogger, RepeatedConfigurationKeepsOneSinkPerTarget) {
+    const std::string path = lunvek_test::make_temp_dir() + "/repeat.log";
+    auto child = run_in_child([&] {
+        TavLogger::Instance().initLogger(2, path, true, true);
+        TAV_INFO("first {}", 1);
+        const int before = open_descriptors();
+        for (int i = 0; i < 1100; ++i) TavLogger::Instance().initLogger(2, path, true, true);
+        if (open_descriptors() != before) return 2;
+        TavLogger::Instance().addLogger("later");
+        spdlog::get("later")->info("once {}", 7);
+        spdlog::get("later")->flush();
+        return 0;
+    });
+    ASSERT_EQ(child.exit_code, 0) << child.err;
+    EXPECT_EQ(count_of(read_whole_file(path), "once 7"), 1u);
+    EXPECT_EQ(count_of(child.err, "once 7"), 1u);  // one device-log sink as well
+}
+
+TEST(TavLogger, LogFileInAMissingFolderIsReportedAndSkipped) {
+    const std::string folder = lunvek_test::make_temp_dir() + "/missing";
+    auto child = run_in_child([&] {
+        TavLogger::Instance().initLogger(2, folder + "/engine.log", false, true);
+        TAV_INFO("on the console {}", 3);
+        spdlog::get("ZentroVA")->flush();
+        return 0;
+    });
+    ASSERT_EQ(child.exit_code, 0);
+    EXPECT_NE(child.err.find("folder does not exist"), std::string::npos) << child.err;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_NE(child.out.find("on the console 3"), std::string::npos);
+}
+
+TEST(TavLogger, RegisteredSecretsAreMaskedInEverySink) {
+    const std::string path = lunvek_test::make_temp_dir() + "/secret.log";
+    auto child = run_in_child([&] {
+        TavLogger::Instance().initLogger(0, path, true, true);
+        TAV_INFO("before {}", "s3cr3t-value");  // not registered yet
+        TavLogger::Instance().add_secret("s3cr3t-value");
+        TAV_ERROR("key {} and again s3cr3t-value", "s3cr3t-value");
+        spdlog::get("ZentroVA")->flush();
+        return 0;
+    });
+    ASSERT_EQ(child.exit_code, 0);
+    const std::string text = read_whole_file(path);
+    EXPECT_EQ(count_of(text, "s3cr3t-value"), 1u) << text;
+    EXPECT_NE(text.find("key ****** and again ******"), std::string::npos) << text;
+    EXPECT_EQ(count_of(child.err, "s3cr3t-value"), 1u) << child.err;
 }
 
 TEST(TavLogger, SecondInitWithLowerLevelLeavesTheExistingLoggerAlone) {

@@ -1,8 +1,10 @@
 #include "core/predictor/briscalite/briscalite_predictor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <thread>
 
 #include "core/logger/tav_logger.h"
 #include "interface/qal_status.h"
@@ -71,6 +73,13 @@ int BriscaliteIPredictor::init_from_buffer(const std::vector<std::string>& buffe
     if (power_mode < lite::LITE_POWER_HIGH || power_mode > lite::LITE_POWER_RAND_LOW) {
         TAV_ERROR("Init brisca lite from buffer error: unknown power mode {}", power_mode);
         return QAL_BAD_ARGUMENT;
+    }
+    // More threads than processors only adds contention (and a huge count cannot be started).
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads < 1 || threads > processors) {
+        const int bounded = std::max(1, std::min(threads, processors));
+        TAV_WARN("init_from_buffer : thread count {} outside 1 to {}, {} used", threads, processors, bounded);
+        threads = bounded;
     }
     lite::MobileConfig config(lite::LITE_POWER_NO_BIND, 1);
     config.set_model_from_buffer(buffers[0]);
