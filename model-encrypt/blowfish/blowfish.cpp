@@ -75,6 +75,47 @@ void decipher(const mbedtls_blowfish_context* ctx, uint32_t* xl, uint32_t* xr) {
     *xr = r;
 }
 
+// Deciphers `blocks` independent 8-byte blocks from `in` to `out` (the same buffer or apart).
+// One block is a chain of 16 dependent table look-ups, so kLanes blocks go through the rounds
+// side by side to keep the load units busy; the result is the same as one block at a time.
+void decipher_blocks(const mbedtls_blowfish_context* ctx, const unsigned char* in, unsigned char* out,
+                     uint32_t blocks) {
+    constexpr uint32_t kLanes = 4;
+    const uint32_t* P = ctx->P;
+    const uint32_t* S0 = ctx->S[0];
+    const uint32_t* S1 = ctx->S[1];
+    const uint32_t* S2 = ctx->S[2];
+    const uint32_t* S3 = ctx->S[3];
+    auto f = [&](uint32_t x) { return ((S0[x >> 24] + S1[(x >> 16) & 0xFF]) ^ S2[(x >> 8) & 0xFF]) + S3[x & 0xFF]; };
+    uint32_t b = 0;
+    for (; b + kLanes <= blocks; b += kLanes) {
+        uint32_t l[kLanes], r[kLanes];
+        for (uint32_t k = 0; k < kLanes; ++k) {
+            l[k] = load_be32(in + 8 * (b + k));
+            r[k] = load_be32(in + 8 * (b + k) + 4);
+        }
+        // Two rounds per step, so the halves need no swapping.
+        for (int i = BLOWFISH_ROUNDS + 1; i > 1; i -= 2) {
+            for (uint32_t k = 0; k < kLanes; ++k) {
+                l[k] ^= P[i];
+                r[k] ^= f(l[k]);
+                r[k] ^= P[i - 1];
+                l[k] ^= f(r[k]);
+            }
+        }
+        for (uint32_t k = 0; k < kLanes; ++k) {
+            store_be32(r[k] ^ P[0], out + 8 * (b + k));
+            store_be32(l[k] ^ P[1], out + 8 * (b + k) + 4);
+        }
+    }
+    for (; b < blocks; ++b) {
+        uint32_t l = load_be32(in + 8 * b), r = load_be32(in + 8 * b + 4);
+        decipher(ctx, &l, &r);
+        store_be32(l, out + 8 * b);
+        store_be32(r, out + 8 * b + 4);
+    }
+}
+
 }  // namespace
 
 const uint32_t* blowfish_initial_p(void) {
@@ -159,15 +200,17 @@ int blowfish_crypt(const mbedtls_blowfish_context* ctx, int mode, const unsigned
     }
     const uint32_t lead = input_size % 8;
     if (lead != 0 && input != output) memmove(output, input, lead);
-    for (uint32_t off = lead; off < input_size; off += 8) {
-        uint32_t l = load_be32(input + off), r = load_be32(input + off + 4);
-        if (mode == BLOWFISH_ENCRYPT) {
+    const uint32_t blocks = (input_size - lead) / 8;
+    if (mode == BLOWFISH_ENCRYPT) {
+        for (uint32_t b = 0; b < blocks; ++b) {
+            const uint32_t off = lead + 8 * b;
+            uint32_t l = load_be32(input + off), r = load_be32(input + off + 4);
             encipher(ctx, &l, &r);
-        } else {
-            decipher(ctx, &l, &r);
+            store_be32(l, output + off);
+            store_be32(r, output + off + 4);
         }
-        store_be32(l, output + off);
-        store_be32(r, output + off + 4);
+    } else {
+        decipher_blocks(ctx, input + lead, output + lead, blocks);
     }
     return 0;
 }
