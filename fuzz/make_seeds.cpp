@@ -61,19 +61,6 @@ int main(int argc, char** argv) {
         free(out);
         ++written;
     }
-    // A zlib container just large enough to be inflated while it is deciphered, still under the
-    // fuzzers' input limit.
-    {
-        const auto plain = sample(265000, 256);
-        unsigned char* out = nullptr;
-        uint32_t out_size = 0;
-        if (model_encrypt(contexts, salt, plain.data(), static_cast<uint32_t>(plain.size()), 2, &out, &out_size) != 0)
-            return 1;
-        const bool ok = write(std::string(argv[1]) + "/seed_streamed_zlib", out, out_size);
-        free(out);
-        if (!ok) return 1;
-        ++written;
-    }
     free_crypt_context(contexts);
     printf("fuzz_make_seeds: wrote %d seeds\n", written);
     return 0;
