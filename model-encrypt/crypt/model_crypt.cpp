@@ -7,7 +7,6 @@
 #include "crypt/container_constants.h"
 #include "crypt/crypt_log.h"
 #include "crypt/part_cipher.h"
-#include "crypt/streamed_inflate.h"
 #include "huffman/huffman.h"
 
 namespace {
@@ -15,10 +14,6 @@ namespace {
 // zlib's deflate cannot shrink data by more than about 1032:1.
 constexpr uint64_t kZlibMaxRatio = 1032;
 constexpr uint64_t kZlibSlack = 1024;
-
-// Below this a zlib payload is deciphered before it is inflated: a helper thread would cost
-// more than the overlap saves.
-constexpr uint32_t kStreamedInflateMinPayload = 256u * 1024u;
 
 constexpr uint32_t kOffsetCompression = 12;
 constexpr uint32_t kOffsetDecompressSize = 16;
@@ -41,50 +36,6 @@ bool magic_matches(const unsigned char* header) {
     return true;
 }
 
-// The zlib form: checks the announced size, allocates it and fills it with `inflate_into`,
-// which returns a zlib code and sets the bytes written, or sets `*failed` to its own code when
-// the payload could not be deciphered. Frees `payload` in every case.
-template <typename Inflate>
-int zlib_decompress(unsigned char* payload, uint32_t payload_size, uint32_t decompress_buf_size,
-                    unsigned char** output, uint32_t* output_size, Inflate inflate_into) {
-    if (static_cast<uint64_t>(decompress_buf_size) > payload_size * kZlibMaxRatio + kZlibSlack) {
-        CRYPT_LOGE("model_decrypt: decompress_buf_size:%u is too large for compressed_file_size:%u.\n",
-                   decompress_buf_size, payload_size);
-        free(payload);
-        return -1;
-    }
-    auto* inflated = static_cast<unsigned char*>(malloc(decompress_buf_size > 0 ? decompress_buf_size : 1));
-    if (inflated == nullptr) {
-        CRYPT_LOGE("model_decrypt: malloc failed.\n");
-        free(payload);
-        return -1;
-    }
-    uLongf inflated_size = decompress_buf_size;
-    int failed = 0;
-    const int z = inflate_into(inflated, &inflated_size, &failed);
-    free(payload);
-    if (failed != 0) {
-        free(inflated);
-        return failed;
-    }
-    if (z != Z_OK) {
-        CRYPT_LOGE("model_decrypt: uncompress failed. ret:%d\n", z);
-        free(inflated);
-        return z;
-    }
-    if (inflated_size != decompress_buf_size) {
-        CRYPT_LOGE("model_decrypt: uncompress gave %lu bytes, expected decompress_buf_size:%u.\n",
-                   static_cast<unsigned long>(inflated_size), decompress_buf_size);
-        free(inflated);
-        return -1;
-    }
-    *output = inflated;
-    *output_size = decompress_buf_size;
-    return 0;
-}
-
-// Takes the deciphered payload and hands out the plain model; frees the payload unless it is
-// the output.
 int decompress(int algorithm, unsigned char* deciphered, uint32_t payload_size, uint32_t decompress_buf_size,
                unsigned char** output, uint32_t* output_size) {
     if (algorithm == MODEL_COMPRESSION_NONE) {
@@ -113,35 +64,35 @@ int decompress(int algorithm, unsigned char* deciphered, uint32_t payload_size, 
         *output_size = decoded_size;
         return 0;
     }
-    return zlib_decompress(deciphered, payload_size, decompress_buf_size, output, output_size,
-                           [&](unsigned char* dest, uLongf* dest_size, int*) {
-                               return uncompress(dest, dest_size, deciphered, payload_size);
-                           });
-}
-
-// Deciphers and inflates a zlib payload side by side (see streamed_inflate.h), or one after
-// the other when no helper thread can be started; the result is the same.
-int streamed_zlib(const void* contexts, uint32_t salt, const unsigned char* cipher, unsigned char* payload,
-                  uint32_t payload_size, uint32_t decompress_buf_size, unsigned char** output,
-                  uint32_t* output_size) {
-    return zlib_decompress(
-        payload, payload_size, decompress_buf_size, output, output_size,
-        [&](unsigned char* dest, uLongf* dest_size, int* failed) {
-            int decipher_ret = 0, z = Z_OK;
-            uint32_t inflated = 0;
-            if (decipher_and_inflate(contexts, salt, cipher, payload_size, payload, dest,
-                                     static_cast<uint32_t>(*dest_size), &decipher_ret, &z, &inflated) == 0) {
-                *dest_size = inflated;
-            } else {
-                decipher_ret = blowfish_part_decrypt(contexts, salt, cipher, payload_size, payload, payload_size);
-                if (decipher_ret == 0) z = uncompress(dest, dest_size, payload, payload_size);
-            }
-            if (decipher_ret != 0) {
-                CRYPT_LOGE("model_decrypt: blowfish_part_decrypt failed ret:%d.\n", decipher_ret);
-                *failed = decipher_ret;
-            }
-            return z;
-        });
+    if (static_cast<uint64_t>(decompress_buf_size) > payload_size * kZlibMaxRatio + kZlibSlack) {
+        CRYPT_LOGE("model_decrypt: decompress_buf_size:%u is too large for compressed_file_size:%u.\n",
+                   decompress_buf_size, payload_size);
+        free(deciphered);
+        return -1;
+    }
+    auto* inflated = static_cast<unsigned char*>(malloc(decompress_buf_size > 0 ? decompress_buf_size : 1));
+    if (inflated == nullptr) {
+        CRYPT_LOGE("model_decrypt: malloc failed.\n");
+        free(deciphered);
+        return -1;
+    }
+    uLongf inflated_size = decompress_buf_size;
+    const int z = uncompress(inflated, &inflated_size, deciphered, payload_size);
+    free(deciphered);
+    if (z != Z_OK) {
+        CRYPT_LOGE("model_decrypt: uncompress failed. ret:%d\n", z);
+        free(inflated);
+        return z;
+    }
+    if (inflated_size != decompress_buf_size) {
+        CRYPT_LOGE("model_decrypt: uncompress gave %lu bytes, expected decompress_buf_size:%u.\n",
+                   static_cast<unsigned long>(inflated_size), decompress_buf_size);
+        free(inflated);
+        return -1;
+    }
+    *output = inflated;
+    *output_size = decompress_buf_size;
+    return 0;
 }
 
 int compress_plain(int algorithm, const unsigned char* plain, uint32_t plain_size, unsigned char** out,
@@ -199,18 +150,15 @@ int model_decrypt(const void* contexts, uint32_t salt, const unsigned char* inpu
         CRYPT_LOGE("model_decrypt: malloc failed.\n");
         return -1;
     }
-    const unsigned char* cipher = input + kContainerHeaderSize;
-    const uint32_t decompress_buf_size = load_le32(header + kOffsetDecompressSize);
-    if (algorithm == MODEL_COMPRESSION_ZLIB && payload_size >= kStreamedInflateMinPayload && decompress_buf_size > 0)
-        return streamed_zlib(contexts, salt, cipher, buffer, payload_size, decompress_buf_size, output, output_size);
     // Deciphered straight from the input (usually the file mapping) into the buffer.
-    int ret = blowfish_part_decrypt(contexts, salt, cipher, payload_size, buffer, payload_size);
+    int ret = blowfish_part_decrypt(contexts, salt, input + kContainerHeaderSize, payload_size, buffer, payload_size);
     if (ret != 0) {
         CRYPT_LOGE("model_decrypt: blowfish_part_decrypt failed ret:%d.\n", ret);
         free(buffer);
         return ret;
     }
-    return decompress(algorithm, buffer, payload_size, decompress_buf_size, output, output_size);
+    return decompress(algorithm, buffer, payload_size, load_le32(header + kOffsetDecompressSize), output,
+                      output_size);
 }
 
 int model_encrypt(const void* contexts, uint32_t salt, const unsigned char* plain, uint32_t plain_size,

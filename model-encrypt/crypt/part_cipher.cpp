@@ -40,11 +40,6 @@ struct PartCipher {
     uint32_t salt;
     const unsigned char* in;
     unsigned char* out;
-    part_progress_fn progress;
-    void* progress_arg;
-
-    // Tells the listener that the first `done` bytes are final; non-zero stops the run.
-    int report(uint32_t done) const { return progress != nullptr ? progress(progress_arg, done) : 0; }
 
     int blowfish(uint32_t context, uint32_t offset, uint32_t size) const {
         return blowfish_crypt(crypt_context_at(contexts, context), encrypt ? BLOWFISH_ENCRYPT : BLOWFISH_DECRYPT,
@@ -90,14 +85,9 @@ struct PartCipher {
             ret = private_part(s, offset + kCipherHalfSection, kCipherHalfSection);
             if (ret != 0) return ret;
             offset += kCipherSectionSize;
-            ret = report(offset);
-            if (ret != 0) return ret;
         }
-        const int ret = tail_part(offset, (size - size % 8) - (size - size % kCipherSectionSize));
-        return ret != 0 ? ret : report(size);
-    }
 
-    int tail_part(uint32_t offset, uint32_t tail) const {
+        const uint32_t tail = (size - size % 8) - (size - size % kCipherSectionSize);
         if (tail == 0) return 0;
         if (tail <= kCipherHalfSection) {
             int ret = blowfish(0, offset, tail);
@@ -115,8 +105,7 @@ struct PartCipher {
 };
 
 int part_crypt(const char* name, bool encrypt, const void* contexts, uint32_t salt, const unsigned char* input,
-               uint32_t size, unsigned char* output, uint32_t output_size, part_progress_fn progress = nullptr,
-               void* progress_arg = nullptr) {
+               uint32_t size, unsigned char* output, uint32_t output_size) {
     if (contexts == nullptr || input == nullptr || output == nullptr || size == 0 || output_size != size) {
         CRYPT_LOGE("%s: invalid parameters.\n", name);
         return -1;
@@ -129,7 +118,7 @@ int part_crypt(const char* name, bool encrypt, const void* contexts, uint32_t sa
         memmove(output, input, size);
         input = output;
     }
-    return PartCipher{encrypt, contexts, salt, input, output, progress, progress_arg}.run(size);
+    return PartCipher{encrypt, contexts, salt, input, output}.run(size);
 }
 
 }  // namespace
@@ -148,13 +137,6 @@ int private_encrypt(uint32_t salt, uint32_t index, const unsigned char* input, u
 int blowfish_part_decrypt(const void* contexts, uint32_t salt, const unsigned char* input, uint32_t size,
                           unsigned char* output, uint32_t output_size) {
     return part_crypt("blowfish_part_decrypt", false, contexts, salt, input, size, output, output_size);
-}
-
-int blowfish_part_decrypt_progressive(const void* contexts, uint32_t salt, const unsigned char* input, uint32_t size,
-                                      unsigned char* output, uint32_t output_size, part_progress_fn progress,
-                                      void* progress_arg) {
-    return part_crypt("blowfish_part_decrypt", false, contexts, salt, input, size, output, output_size, progress,
-                      progress_arg);
 }
 
 int blowfish_part_encrypt(const void* contexts, uint32_t salt, const unsigned char* input, uint32_t size,

@@ -24,16 +24,6 @@ int private_encrypt(uint32_t salt, uint32_t index, const unsigned char* input, u
 // Returns 0; -1 (logged) for a null or zero argument; a step's code.
 int blowfish_part_decrypt(const void* contexts, uint32_t salt, const unsigned char* input, uint32_t size,
                           unsigned char* output, uint32_t output_size);
-// Told that the first `done` output bytes are final; returns 0 to go on, non-zero to stop.
-typedef int (*part_progress_fn)(void* arg, uint32_t done);
-
-// blowfish_part_decrypt that reports its progress after each full 128 KiB section and once at
-// the end with `size`. Returns what blowfish_part_decrypt returns, or the
-// listener's non-zero value when it stopped the run.
-int blowfish_part_decrypt_progressive(const void* contexts, uint32_t salt, const unsigned char* input, uint32_t size,
-                                      unsigned char* output, uint32_t output_size, part_progress_fn progress,
-                                      void* progress_arg);
-
 // The inverse of blowfish_part_decrypt.
 int blowfish_part_encrypt(const void* contexts, uint32_t salt, const unsigned char* input, uint32_t size,
                           unsigned char* output, uint32_t output_size);

@@ -127,55 +127,6 @@ TEST(ModelDecrypt, RefusesBadContainersWithTheirMessages) {
     EXPECT_NE(std::string::npos, log.find(mismatch)) << log;
 }
 
-// Large zlib payloads are inflated while they are deciphered; every outcome must still be the
-// one uncompress gives on the deciphered payload.
-TEST(ModelDecrypt, LargeZlibPayloadsEndAsUncompressDoes) {
-    Contexts c;
-    const Bytes plain = random_bytes(3 * 128 * KiB + 5, 7);  // barely compressible: a payload of several sections
-    uLongf zsize = compressBound(plain.size());
-    Bytes zdata(zsize);
-    ASSERT_EQ(Z_OK, compress(zdata.data(), &zsize, plain.data(), static_cast<uLong>(plain.size())));
-    zdata.resize(zsize);
-    ASSERT_GT(zdata.size(), 256 * KiB);
-    const uint32_t plain_size = static_cast<uint32_t>(plain.size());
-
-    Bytes corrupt = zdata;
-    corrupt[zdata.size() / 2] ^= 0x5A;
-    Bytes trailing = zdata;
-    trailing.insert(trailing.end(), 200 * KiB, 0x33);
-    struct Case {
-        const char* what;
-        Bytes payload;
-        uint32_t decompress_size;
-    } cases[] = {
-        {"whole", zdata, plain_size},
-        {"bytes after the stream", trailing, plain_size},
-        {"truncated", Bytes(zdata.begin(), zdata.end() - 300), plain_size},
-        {"corrupt in the middle", corrupt, plain_size},
-        {"output too small", zdata, plain_size - 1000},
-        {"output larger than the data", zdata, plain_size + 1},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        Bytes expected(k.decompress_size);
-        uLongf expected_size = k.decompress_size;
-        const int z = uncompress(expected.data(), &expected_size, k.payload.data(), static_cast<uLong>(k.payload.size()));
-        Bytes out;
-        std::string log;
-        const int ret = decrypt(c, container(c, k.payload, 2, k.decompress_size), out, &log);
-        if (z != Z_OK) {
-            EXPECT_EQ(z, ret);
-            EXPECT_NE(std::string::npos, log.find("uncompress failed. ret:" + std::to_string(z))) << log;
-        } else if (expected_size != k.decompress_size) {
-            EXPECT_EQ(-1, ret);
-            EXPECT_NE(std::string::npos, log.find("expected decompress_buf_size:")) << log;
-        } else {
-            ASSERT_EQ(0, ret) << log;
-            EXPECT_EQ(plain, out);
-        }
-    }
-}
-
 TEST(ModelDecrypt, RefusesNullAndEmptyArguments) {
     Contexts c;
     unsigned char in[40] = {0};
