@@ -75,6 +75,48 @@ void decipher(const mbedtls_blowfish_context* ctx, uint32_t* xl, uint32_t* xr) {
     *xr = r;
 }
 
+// Deciphers `blocks` independent 8-byte blocks from `in` to `out` (the same buffer or apart).
+// One block is a chain of 16 dependent table look-ups, so four blocks go through the rounds
+// side by side to keep the load units busy; the result is the same as one block at a time.
+// The lanes are named variables rather than arrays so that they stay in registers at -O2.
+void decipher_blocks(const mbedtls_blowfish_context* ctx, const unsigned char* in, unsigned char* out,
+                     uint32_t blocks) {
+    const uint32_t* P = ctx->P;
+    // One base for the four boxes keeps registers free for the lanes.
+    const uint32_t* S = &ctx->S[0][0];
+    auto f = [S](uint32_t x) {
+        return ((S[x >> 24] + S[256 + ((x >> 16) & 0xFF)]) ^ S[512 + ((x >> 8) & 0xFF)]) + S[768 + (x & 0xFF)];
+    };
+    uint32_t b = 0;
+    for (; b + 4 <= blocks; b += 4) {
+        const unsigned char* src = in + 8 * b;
+        uint32_t l0 = load_be32(src), r0 = load_be32(src + 4);
+        uint32_t l1 = load_be32(src + 8), r1 = load_be32(src + 12);
+        uint32_t l2 = load_be32(src + 16), r2 = load_be32(src + 20);
+        uint32_t l3 = load_be32(src + 24), r3 = load_be32(src + 28);
+        // Two rounds per step, so the halves need no swapping.
+#pragma GCC unroll 8
+        for (int i = BLOWFISH_ROUNDS + 1; i > 1; i -= 2) {
+            const uint32_t pa = P[i], pb = P[i - 1];
+            l0 ^= pa, l1 ^= pa, l2 ^= pa, l3 ^= pa;
+            r0 ^= f(l0), r1 ^= f(l1), r2 ^= f(l2), r3 ^= f(l3);
+            r0 ^= pb, r1 ^= pb, r2 ^= pb, r3 ^= pb;
+            l0 ^= f(r0), l1 ^= f(r1), l2 ^= f(r2), l3 ^= f(r3);
+        }
+        unsigned char* dst = out + 8 * b;
+        store_be32(r0 ^ P[0], dst), store_be32(l0 ^ P[1], dst + 4);
+        store_be32(r1 ^ P[0], dst + 8), store_be32(l1 ^ P[1], dst + 12);
+        store_be32(r2 ^ P[0], dst + 16), store_be32(l2 ^ P[1], dst + 20);
+        store_be32(r3 ^ P[0], dst + 24), store_be32(l3 ^ P[1], dst + 28);
+    }
+    for (; b < blocks; ++b) {
+        uint32_t l = load_be32(in + 8 * b), r = load_be32(in + 8 * b + 4);
+        decipher(ctx, &l, &r);
+        store_be32(l, out + 8 * b);
+        store_be32(r, out + 8 * b + 4);
+    }
+}
+
 }  // namespace
 
 const uint32_t* blowfish_initial_p(void) {
@@ -159,15 +201,17 @@ int blowfish_crypt(const mbedtls_blowfish_context* ctx, int mode, const unsigned
     }
     const uint32_t lead = input_size % 8;
     if (lead != 0 && input != output) memmove(output, input, lead);
-    for (uint32_t off = lead; off < input_size; off += 8) {
-        uint32_t l = load_be32(input + off), r = load_be32(input + off + 4);
-        if (mode == BLOWFISH_ENCRYPT) {
+    const uint32_t blocks = (input_size - lead) / 8;
+    if (mode == BLOWFISH_ENCRYPT) {
+        for (uint32_t b = 0; b < blocks; ++b) {
+            const uint32_t off = lead + 8 * b;
+            uint32_t l = load_be32(input + off), r = load_be32(input + off + 4);
             encipher(ctx, &l, &r);
-        } else {
-            decipher(ctx, &l, &r);
+            store_be32(l, output + off);
+            store_be32(r, output + off + 4);
         }
-        store_be32(l, output + off);
-        store_be32(r, output + off + 4);
+    } else {
+        decipher_blocks(ctx, input + lead, output + lead, blocks);
     }
     return 0;
 }

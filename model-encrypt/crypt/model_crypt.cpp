@@ -150,8 +150,8 @@ int model_decrypt(const void* contexts, uint32_t salt, const unsigned char* inpu
         CRYPT_LOGE("model_decrypt: malloc failed.\n");
         return -1;
     }
-    memcpy(buffer, input + kContainerHeaderSize, payload_size);
-    int ret = blowfish_part_decrypt(contexts, salt, buffer, payload_size, buffer, payload_size);
+    // Deciphered straight from the input (usually the file mapping) into the buffer.
+    int ret = blowfish_part_decrypt(contexts, salt, input + kContainerHeaderSize, payload_size, buffer, payload_size);
     if (ret != 0) {
         CRYPT_LOGE("model_decrypt: blowfish_part_decrypt failed ret:%d.\n", ret);
         free(buffer);

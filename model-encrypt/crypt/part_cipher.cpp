@@ -20,19 +20,15 @@ int private_crypt(const char* name, bool encrypt, uint32_t salt, uint32_t index,
         CRYPT_LOGE("%s: input_size:%u != output_size:%u\n", name, input_size, output_size);
         return -1;
     }
-    if (input != output) memmove(output, input, input_size);
     const unsigned r = ((salt + index) & 31) != 0 ? ((salt + index) & 31) : 16;
     const uint32_t w = (salt - index) ^ kMixConstantP;
-    const bool right = r <= 15;
+    // Word by word from input to output, so in place works too; the rotation direction is
+    // fixed per call, which leaves each loop simple enough to vectorise.
+    const unsigned left = encrypt == (r <= 15) ? r : 32 - r;
     for (uint32_t off = 0; off < output_size; off += 4) {
         uint32_t v;
-        memcpy(&v, output + off, 4);
-        if (encrypt) {
-            v = (right ? rotl32(v, r) : rotr32(v, r)) ^ w;
-        } else {
-            v ^= w;
-            v = right ? rotr32(v, r) : rotl32(v, r);
-        }
+        memcpy(&v, input + off, 4);
+        v = encrypt ? rotl32(v, left) ^ w : rotl32(v ^ w, left);
         memcpy(output + off, &v, 4);
     }
     return 0;
@@ -42,15 +38,16 @@ struct PartCipher {
     bool encrypt;
     const void* contexts;
     uint32_t salt;
-    unsigned char* buf;
+    const unsigned char* in;
+    unsigned char* out;
 
     int blowfish(uint32_t context, uint32_t offset, uint32_t size) const {
         return blowfish_crypt(crypt_context_at(contexts, context), encrypt ? BLOWFISH_ENCRYPT : BLOWFISH_DECRYPT,
-                              buf + offset, size, buf + offset, size);
+                              in + offset, size, out + offset, size);
     }
     int private_words(uint32_t index, uint32_t offset, uint32_t size) const {
-        return encrypt ? private_encrypt(salt, index, buf + offset, size, buf + offset, size)
-                       : private_decrypt(salt, index, buf + offset, size, buf + offset, size);
+        return encrypt ? private_encrypt(salt, index, in + offset, size, out + offset, size)
+                       : private_decrypt(salt, index, in + offset, size, out + offset, size);
     }
     int half_section_blowfish(uint32_t context, uint32_t offset) const {
         int ret = blowfish(context, offset, kCipherHalfSection);
@@ -68,10 +65,10 @@ struct PartCipher {
         const bool right = r <= 3;
         for (uint32_t i = 0; i < count; ++i) {
             if (encrypt) {
-                buf[i] = static_cast<unsigned char>((right ? rotl8(buf[i], r) : rotr8(buf[i], r)) ^ kLeadingByteMask);
+                out[i] = static_cast<unsigned char>((right ? rotl8(in[i], r) : rotr8(in[i], r)) ^ kLeadingByteMask);
             } else {
-                const uint8_t b = static_cast<uint8_t>(buf[i] ^ kLeadingByteMask);
-                buf[i] = right ? rotr8(b, r) : rotl8(b, r);
+                const uint8_t b = static_cast<uint8_t>(in[i] ^ kLeadingByteMask);
+                out[i] = right ? rotr8(b, r) : rotl8(b, r);
             }
         }
     }
@@ -113,8 +110,15 @@ int part_crypt(const char* name, bool encrypt, const void* contexts, uint32_t sa
         CRYPT_LOGE("%s: invalid parameters.\n", name);
         return -1;
     }
-    if (input != output) memmove(output, input, size);
-    return PartCipher{encrypt, contexts, salt, output}.run(size);
+    // Every step reads its bytes before writing them, so the same buffer or two apart work
+    // directly; only partly overlapping buffers need the input moved into place first.
+    const uintptr_t in = reinterpret_cast<uintptr_t>(input), out = reinterpret_cast<uintptr_t>(output);
+    const bool apart = in + size <= out || out + size <= in;
+    if (input != output && !apart) {
+        memmove(output, input, size);
+        input = output;
+    }
+    return PartCipher{encrypt, contexts, salt, input, output}.run(size);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 //   3. the tail (a multiple of 8, under 128 KiB): Blowfish with context 0 when it is 64 KiB or
 //      less; otherwise 64 KiB Blowfish and the rest private_decrypt(salt, 0), the private part
 //      first when salt & 16 is set.
-// Empty regions are skipped. All functions work in place when input == output.
+// Empty regions are skipped. All functions work in place (input == output) or from one buffer
+// into another; each region is read straight from the input, so no copy is made first.
 
 #include <stdint.h>
 

@@ -53,43 +53,75 @@ bool add_code(std::vector<Node>& tree, const unsigned char* code, unsigned numbi
     return true;
 }
 
-// One entry per kTableBits-bit window: what walking those bits from the root reaches.
+// One entry per kTableBits-bit window: the symbols whose whole codes lie in the window, from its
+// first bit on, and the bits they take. A window that completes no symbol either walks into an
+// inner node (a code longer than the window: `node` is where the walk stands) or leaves the
+// tree (`node` is kNoNode).
+constexpr uint32_t kMaxSymbolsPerEntry = 4;
+constexpr uint16_t kNoNode = 0xFFFF;
+
+// Node indices fit the entry: at most 1 + 256 * 255 nodes, one per code bit.
+static_assert(1 + kMaxEntries * 255 < kNoNode, "node index must fit a table entry");
+
 struct TableEntry {
-    enum Kind : uint8_t { kLeaf, kInner, kInvalid };
-    Kind kind;
-    uint8_t length;  // bits consumed (leaf or invalid step), kTableBits for an inner node
-    int32_t value;   // symbol or node
+    uint8_t symbols[kMaxSymbolsPerEntry];
+    uint8_t count;
+    uint8_t bits;
+    uint16_t node;
 };
 
 void build_table(const std::vector<Node>& tree, TableEntry* table) {
     for (uint32_t window = 0; window < kTableSize; ++window) {
+        TableEntry e{{0, 0, 0, 0}, 0, 0, 0};
         int32_t node = 0;
-        TableEntry e{TableEntry::kInner, kTableBits, 0};
-        for (int k = 0; k < kTableBits; ++k) {
+        bool left_tree = false;
+        for (int k = 0; k < kTableBits && e.count < kMaxSymbolsPerEntry; ++k) {
             const int32_t next = tree[node].child[(window >> k) & 1];
             if (next < 0) {
-                e = TableEntry{TableEntry::kInvalid, static_cast<uint8_t>(k + 1), 0};
+                left_tree = true;
                 break;
             }
             if (tree[next].symbol >= 0) {
-                e = TableEntry{TableEntry::kLeaf, static_cast<uint8_t>(k + 1), tree[next].symbol};
-                break;
+                e.symbols[e.count++] = static_cast<uint8_t>(tree[next].symbol);
+                e.bits = static_cast<uint8_t>(k + 1);
+                node = 0;
+            } else {
+                node = next;
             }
-            node = next;
         }
-        if (e.kind == TableEntry::kInner) e.value = node;
+        if (e.count == 0) {
+            e.bits = kTableBits;
+            e.node = left_tree ? kNoNode : static_cast<uint16_t>(node);
+        }
         table[window] = e;
     }
 }
 
-// Least significant bit first reader over the bit stream.
+uint64_t load_le64(const unsigned char* p) {
+    uint64_t v;
+    memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+// Least significant bit first reader over the bit stream. Bits above `count` are either zero
+// or the true next bits of the stream, so OR-ing a fresh load over them changes nothing.
 struct BitReader {
     const unsigned char* p;
     const unsigned char* end;
     uint64_t bits = 0;
     int count = 0;
 
+    // Tops up to at least 56 bits while 8 bytes can be loaded at once, byte by byte after that.
     void refill() {
+        if (end - p >= 8) {
+            bits |= load_le64(p) << count;
+            p += (63 - count) >> 3;
+            count |= 56;
+            return;
+        }
         while (count <= 56 && p < end) {
             bits |= uint64_t(*p++) << count;
             count += 8;
@@ -101,50 +133,55 @@ struct BitReader {
     }
 };
 
+// Walks one symbol from `node` bit by bit. Returns 1 with the symbol, 0 when the bits run out
+// first, -1 for a branch the table does not define.
+int walk_symbol(const std::vector<Node>& tree, BitReader& in, int32_t node, unsigned char* symbol) {
+    while (tree[node].symbol < 0) {
+        if (in.count == 0) in.refill();
+        if (in.count == 0) return 0;
+        node = tree[node].child[in.bits & 1];
+        in.consume(1);
+        if (node < 0) return -1;
+    }
+    *symbol = static_cast<unsigned char>(tree[node].symbol);
+    return 1;
+}
+
 // Decodes up to `capacity` symbols. Returns false for a bit path the table does not define;
 // stops early (true) when the bits run out.
 bool decode_bits(const std::vector<Node>& tree, const TableEntry* table, BitReader& in, unsigned char* out,
                  uint32_t capacity, uint32_t* emitted) {
     uint32_t n = 0;
-    while (n < capacity) {
+    // Fast path: a full window of bits and room for a whole entry's symbols.
+    while (capacity - n >= kMaxSymbolsPerEntry) {
         in.refill();
-        if (in.count >= kTableBits) {
+        if (in.count < kTableBits) break;
+        // Two look-ups per refill: 56 bits cover two windows.
+        for (int twice = 0; twice < 2 && capacity - n >= kMaxSymbolsPerEntry && in.count >= kTableBits; ++twice) {
             const TableEntry& e = table[in.bits & (kTableSize - 1)];
-            if (e.kind == TableEntry::kLeaf) {
-                out[n++] = static_cast<unsigned char>(e.value);
-                in.consume(e.length);
+            if (e.count != 0) {
+                memcpy(out + n, e.symbols, kMaxSymbolsPerEntry);
+                n += e.count;
+                in.consume(e.bits);
                 continue;
             }
-            if (e.kind == TableEntry::kInvalid) return false;
+            if (e.node == kNoNode) return false;
             in.consume(kTableBits);
-            int32_t node = e.value;
-            // Long code: carry on bit by bit.
-            for (;;) {
-                if (in.count == 0) in.refill();
-                if (in.count == 0) {
-                    *emitted = n;
-                    return true;
-                }
-                node = tree[node].child[in.bits & 1];
-                in.consume(1);
-                if (node < 0) return false;
-                if (tree[node].symbol >= 0) break;
-            }
-            out[n++] = static_cast<unsigned char>(tree[node].symbol);
-            continue;
-        }
-        // Fewer than a window of bits left: walk from the root.
-        int32_t node = 0;
-        while (tree[node].symbol < 0) {
-            if (in.count == 0) {
+            const int got = walk_symbol(tree, in, e.node, out + n);
+            if (got < 0) return false;
+            if (got == 0) {
                 *emitted = n;
                 return true;
             }
-            node = tree[node].child[in.bits & 1];
-            in.consume(1);
-            if (node < 0) return false;
+            ++n;
         }
-        out[n++] = static_cast<unsigned char>(tree[node].symbol);
+    }
+    // The last few symbols, or the last bits of the stream: one symbol at a time from the root.
+    while (n < capacity) {
+        const int got = walk_symbol(tree, in, 0, out + n);
+        if (got < 0) return false;
+        if (got == 0) break;
+        ++n;
     }
     *emitted = n;
     return true;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "blowfish/blowfish.h"
 
@@ -57,6 +58,28 @@ TEST(Blowfish, LeadingBytesAreCopiedAndBlocksAreIndependent) {
     const auto zero_block = hex_bytes("4EF997456198DD78");
     EXPECT_EQ(0, std::memcmp(out.data() + 3, zero_block.data(), 8));
     EXPECT_EQ(0, std::memcmp(out.data() + 11, zero_block.data(), 8));
+}
+
+TEST(Blowfish, BufferDecipherMatchesBlockByBlockInPlaceAndApart) {
+    mbedtls_blowfish_context ctx;
+    blowfish_init(&ctx);
+    const auto key = hex_bytes("0123456789ABCDEF");
+    ASSERT_EQ(0, blowfish_setkey(&ctx, key.data(), 64));
+    // Block counts below, at and past a multiple of the blocks deciphered side by side.
+    for (uint32_t size : {8u, 2 + 3 * 8u, 4 * 8u, 5 + 7 * 8u, 9 * 8u}) {
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> cipher(size);
+        for (uint32_t i = 0; i < size; ++i) cipher[i] = static_cast<unsigned char>(i * 37 + 11);
+        std::vector<unsigned char> expected = cipher;
+        for (uint32_t off = size % 8; off < size; off += 8)
+            ASSERT_EQ(0, blowfish_crypt_ecb(&ctx, BLOWFISH_DECRYPT, &expected[off], &expected[off]));
+
+        std::vector<unsigned char> apart(size, 0xEE);
+        ASSERT_EQ(0, blowfish_decrypt(&ctx, cipher.data(), size, apart.data(), size));
+        EXPECT_EQ(expected, apart);
+        ASSERT_EQ(0, blowfish_decrypt(&ctx, cipher.data(), size, cipher.data(), size));
+        EXPECT_EQ(expected, cipher);
+    }
 }
 
 TEST(Blowfish, RejectsBadArguments) {

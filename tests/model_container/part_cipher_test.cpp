@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "blowfish/blowfish.h"
@@ -76,6 +77,30 @@ TEST(PartCipher, SixtyFourKiBIsOneBlowfishRunWithContextZero) {
     ASSERT_EQ(0, blowfish_decrypt(crypt_context_at(c.ctx, 0), whole.data(), 64 * KiB, whole.data(), 64 * KiB));
     ASSERT_EQ(0, blowfish_part_decrypt(c.ctx, c.salt, buf.data(), 64 * KiB, buf.data(), 64 * KiB));
     EXPECT_EQ(whole, buf);
+}
+
+TEST(PartCipher, DeciphersIntoASeparateOrOverlappingBufferAsInPlace) {
+    Contexts c;
+    const uint32_t size = 128 * KiB + 72 * KiB + 3;
+    const auto cipher = random_bytes(size, 21);
+    std::vector<unsigned char> in_place = cipher;
+    ASSERT_EQ(0, blowfish_part_decrypt(c.ctx, c.salt, in_place.data(), size, in_place.data(), size));
+
+    std::vector<unsigned char> input = cipher, apart(size, 0);
+    ASSERT_EQ(0, blowfish_part_decrypt(c.ctx, c.salt, input.data(), size, apart.data(), size));
+    EXPECT_EQ(in_place, apart);
+    EXPECT_EQ(cipher, input);
+
+    // The output starting inside the input, and the input starting inside the output.
+    for (uint32_t shift : {0u, 1u, 4096u}) {
+        std::vector<unsigned char> buf(size + 4096 + 1, 0);
+        std::copy(cipher.begin(), cipher.end(), buf.begin());
+        ASSERT_EQ(0, blowfish_part_decrypt(c.ctx, c.salt, buf.data(), size, buf.data() + shift, size));
+        EXPECT_TRUE(std::equal(in_place.begin(), in_place.end(), buf.begin() + shift)) << shift;
+        std::copy(cipher.begin(), cipher.end(), buf.begin() + shift);
+        ASSERT_EQ(0, blowfish_part_decrypt(c.ctx, c.salt, buf.data() + shift, size, buf.data(), size));
+        EXPECT_TRUE(std::equal(in_place.begin(), in_place.end(), buf.begin())) << shift;
+    }
 }
 
 TEST(PartCipher, RejectsBadArguments) {

@@ -1,7 +1,6 @@
 #include "core/utils/model_header_parser.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "core/logger/tav_logger.h"
 #include "core/utils/file_helper.h"
@@ -64,8 +63,8 @@ int32_t ModelHeaderParser::process() {
         TAV_ERROR("Failed to model_decrypt");
         return QAL_MODEL_READ_FAILED;
     }
-    data.reset(new char[plain_size > 0 ? plain_size : 1]);
-    std::memcpy(data.get(), res.plain, plain_size);
+    data.reset(reinterpret_cast<char*>(res.plain));
+    res.plain = nullptr;
     length = plain_size;
     TAV_DEBUG("Decrypt success {}", ret);
 

@@ -5,6 +5,7 @@
 // Plain layout: "key=value;" entries, the 22-character marker, then the body to the end.
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@ namespace qal_lunvek {
 
 class ModelHeaderParser {
 public:
+    struct MallocDeleter {
+        void operator()(char* p) const { std::free(p); }
+    };
+
     // Without a key, process() fails with 2 ("no model key").
     explicit ModelHeaderParser(const std::string& path);
     ModelHeaderParser(const std::string& path, const ModelKey& key);
@@ -57,7 +62,8 @@ public:
 
     std::string path;
     int64_t length = 0;
-    std::unique_ptr<char[]> data;
+    // The container's plain buffer, adopted as it is (it comes from malloc).
+    std::unique_ptr<char[], MallocDeleter> data;
     std::map<std::string, std::string> header;
     int64_t separator_pos = 0;
     std::string header_marker;
