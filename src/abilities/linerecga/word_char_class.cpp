@@ -44,11 +44,4 @@ std::vector<int> collapse_label_path(const std::vector<int>& path, int blank) {
     return out;
 }
 
-void ascii_upper_in_place(std::string& text) {
-    for (char& c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
-    }
-}
-
 }  // namespace qal_lunvek

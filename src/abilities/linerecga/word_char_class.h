@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "abilities/linerecga/seql_decode_records.h"
+#include "core/utils/str_helper.h"
 
 namespace qal_lunvek {
 
@@ -26,8 +27,5 @@ void classify_word_char(ocr_seql_decode::SSeqLEngWordInfor& word, const std::str
 std::vector<size_t> collapsed_positions(const std::vector<int>& path, int blank);
 // Labels with repeats merged (unless a blank separates them) and blanks removed.
 std::vector<int> collapse_label_path(const std::vector<int>& path, int blank);
-
-// Upper-cases the ASCII letters of `text`.
-void ascii_upper_in_place(std::string& text);
 
 }  // namespace qal_lunvek

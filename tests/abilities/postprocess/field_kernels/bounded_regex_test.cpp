@@ -1,10 +1,11 @@
 #include "abilities/postprocess/field_kernels/bounded_regex.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <string>
 #include <vector>
+
+#include "support/small_stack_thread.h"
 
 namespace qal_lunvek {
 namespace {
@@ -97,36 +98,17 @@ TEST(BoundedRegex, CatastrophicBacktrackingStopsAtTheLimit) {
     EXPECT_EQ(search_all(re, std::wstring(30, L'1') + L"a", all), RegexOutcome::kLimitHit);
 }
 
-struct DeepMatch {
-    std::wstring subject;
-    RegexOutcome outcome = RegexOutcome::kFailed;
-    size_t length = 0;
-};
-
-void* run_deep_match(void* arg) {
-    auto* job = static_cast<DeepMatch*>(arg);
-    const BoundedRegex re(L"(a|b)*c");
-    RegexMatch m;
-    job->outcome = re.search(job->subject, 0, m);
-    if (job->outcome == RegexOutcome::kMatch) job->length = m.whole.length;
-    return nullptr;
-}
-
 // Backtracking state lives on the heap, not the machine stack: a long repetition on a small
 // thread stack matches instead of crashing.
 TEST(BoundedRegex, LongRepetitionMatchesOnASmallStack) {
+    const BoundedRegex re(L"(a|b)*c");
     for (size_t n : {5000u, 20000u}) {
-        DeepMatch job;
-        job.subject = std::wstring(n, L'a') + L"c";
-        pthread_attr_t attr;
-        ASSERT_EQ(pthread_attr_init(&attr), 0);
-        ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-        pthread_t thread;
-        ASSERT_EQ(pthread_create(&thread, &attr, run_deep_match, &job), 0);
-        pthread_join(thread, nullptr);
-        pthread_attr_destroy(&attr);
-        EXPECT_EQ(job.outcome, RegexOutcome::kMatch) << n;
-        EXPECT_EQ(job.length, n + 1);
+        const std::wstring subject = std::wstring(n, L'a') + L"c";
+        RegexOutcome outcome = RegexOutcome::kFailed;
+        RegexMatch m;
+        ASSERT_TRUE(lunvek_test::run_on_small_stack(256 * 1024, [&] { outcome = re.search(subject, 0, m); }));
+        EXPECT_EQ(outcome, RegexOutcome::kMatch) << n;
+        EXPECT_EQ(m.whole.length, n + 1);
     }
 }
 
