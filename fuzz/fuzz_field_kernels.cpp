@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the text kernels of the post-processing stage. The first byte picks the
 // output style and where the text splits into two fields; the rest is the text. Kernels that read
 // single characters must throw std::range_error on invalid UTF-8 and nothing else; on valid UTF-8
-// every text they return must be valid UTF-8 too.
+// every text they return must be valid UTF-8 too. The regex kernels take the first field as a
+// pattern and the second as the text; a pattern that does not compile or hits a match limit
+// throws RegexKernelError, which is allowed.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "abilities/postprocess/field_kernels/char_class_kernels.h"
 #include "abilities/postprocess/field_kernels/money_capitals.h"
 #include "abilities/postprocess/field_kernels/money_figures.h"
 #include "abilities/postprocess/field_kernels/money_reconcile.h"
+#include "abilities/postprocess/field_kernels/regex_kernels.h"
 #include "core/utils/utf8_codec.h"
 
 namespace {
@@ -46,9 +50,32 @@ void run_byte_kernels(const std::string& text, const std::string& mode, bool val
     std::vector<std::string> pieces;
     split(text, '.', pieces);
     for (const std::string& group : csplit(text)) require_valid(cschange(group));
+    for (const std::string& out : {parse_digit(text), parse_alphabet(text), norm_vin_kernel(text)}) require_valid(out);
     if (valid) {
         require_valid(figures);
         require_valid(capitals);
+    }
+}
+
+// Character kernels and the regex kernels: `first` is the length list and the pattern.
+void run_pattern_kernels(const std::string& first, const std::string& second) {
+    const bool valid = valid_utf8(first) && valid_utf8(second);
+    try {
+        const std::wstring wide = str2wstr(second);
+        std::vector<std::string> outs = {parse_chinese(wide), get_fix_len_substr(wide, first)};
+        const general_re_replace_set set{first, "<*>", "none"};
+        const general_re_replace_set star{first, "*", "[*]"};
+        try {
+            outs.push_back(re_search_kernel(second, first));
+            outs.push_back(re_check_kernel(second, first));
+            outs.push_back(re_replace_kernel(second, set));
+            outs.push_back(condition_replace_kernel(second, star));
+        } catch (const RegexKernelError&) {
+        }
+        if (!valid) abort();  // invalid text must have thrown
+        for (const std::string& out : outs) require_valid(out);
+    } catch (const std::range_error&) {
+        if (valid) abort();
     }
 }
 
@@ -85,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_byte_kernels(text, mode, valid_utf8(text));
     run_character_kernels(text.substr(0, cut), text.substr(cut), mode);
     run_character_kernels(text, text, mode);
+    run_pattern_kernels(text.substr(0, cut), text.substr(cut));
     return 0;
 }

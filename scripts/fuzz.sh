@@ -21,6 +21,8 @@ mkdir -p "$corpus/model_decrypt" "$corpus/huffman_decode" "$corpus/poly_clip" "$
 # Field kernel seeds: a style byte, then an amount in figures or in capitals.
 printf '\x80\xef\xbf\xa51,234.50' > "$corpus/field_kernels/figures"
 printf '\x81-1\xef\xbc\x8c234.5' > "$corpus/field_kernels/wide_comma"
+# A pattern and a text for the regex kernels (the style byte cuts after the pattern).
+printf '\x54\\d+A12B345' > "$corpus/field_kernels/pattern"
 printf '\x7e12345678901.5\xe5\xa3\xb9\xe4\xbd\xb0\xe5\x9c\x86\xe6\x95\xb4' > "$corpus/field_kernels/both"
 
 status=0

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   libzbar-dev libqrencode-dev
+  libpcre2-dev
   python3 python3-onnx python3-numpy
   clang libclang-rt-14-dev
 )
@@ -22,7 +23,7 @@ arm64_packages=(
   libopencv-core-dev:arm64 libopencv-imgproc-dev:arm64 libopencv-dnn-dev:arm64
   libopencv-calib3d406:arm64
   libspdlog-dev:arm64 libfmt-dev:arm64 libcjson-dev:arm64 zlib1g-dev:arm64 libzbar0:arm64
-  libgtest-dev:arm64 libgmock-dev:arm64 libqrencode-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64 libqrencode-dev:arm64 libpcre2-dev:arm64
 )
 if [ "${LUNVEK_SKIP_ARM64:-0}" != 1 ]; then packages+=("${arm64_packages[@]}"); fi
 

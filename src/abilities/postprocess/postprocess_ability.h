@@ -124,6 +124,54 @@ public:
     // records for missing pieces; -1 for an empty separator.
     int single_split(const std::vector<std::string>& input, const std::vector<std::string>& output,
                      PacketData& packet, const std::vector<std::string>& conf_key);
+    // Character classes and case. In place on every result of each input (missing or empty
+    // fields skipped): ASCII digits only; Chinese characters U+4E00..U+9FA5 only (-1, record
+    // unchanged, for a text that is not UTF-8). Always 0 otherwise.
+    int single_only_digit(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_only_chinese(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    // Copied to the outputs: input i's list, every text changed, replaces output i's field (no
+    // output i: dropped). ASCII lower / upper case; letters and digits only, upper-cased. 0.
+    int single_to_lower_alphabet(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_to_upper_alphabet(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_upper_alphabet(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_upper_alphabet_digit(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    // Copy, work, write back (-1 with nothing written when no list loads, the outputs do not match
+    // or a text is not UTF-8): vehicle identification numbers; cuts to the length list option.
+    int single_norm_vin(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_get_fix_len_substr(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+
+    // Word lists from the first option key, in place; 0 (-1 with the record unchanged only for a
+    // text or entry that is not UTF-8). Remove listed strings; keep listed characters (first entry
+    // when none is kept); replace pairs in the first result only; snap to the nearest word.
+    int single_filter_unused_str(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_keep_useful_str(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_replace_str(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_fuzzy_matching(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+
+    // Regular expressions from the options, on copies of the inputs written to the outputs. -1
+    // with nothing written when no list loads, no pattern or triple is given, a pattern does not
+    // compile, a search hits a limit, or the outputs do not match.
+    // All matches joined; the first match or the text; a template or default; conditional replace.
+    int single_re_search(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_re_check(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_re_replace(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
+    int single_condition_replace(const std::vector<std::string>& input, const std::vector<std::string>& output,
+        PacketData& packet, const std::vector<std::string>& conf_key);
     // The stage's own class table (single_remove_key records removed fields in it).
     const finance_recg_table& class_table() const { return recg_table; }
     // Invoice numbers, invoice codes, check codes and identity numbers: each result of input i is

@@ -56,15 +56,26 @@ void replace_forward(S& text, const S& from, const S& to) {
     }
 }
 
+// False (text restored) when `max_replacements` replacements leave an occurrence behind.
 template <typename S>
-void replace_cascading(S& text, const S& from, const S& to) {
-    if (from.empty()) return;
+bool replace_cascading(S& text, const S& from, const S& to, size_t max_replacements = static_cast<size_t>(-1)) {
+    if (from.empty()) return true;
     if (to.find(from) != S::npos) {
         replace_forward(text, from, to);
-        return;
+        return true;
     }
+    const S before = max_replacements == static_cast<size_t>(-1) ? S() : text;
+    size_t done = 0;
     size_t pos;
-    while ((pos = text.find(from)) != S::npos) text.replace(pos, from.size(), to);
+    while ((pos = text.find(from)) != S::npos) {
+        if (done == max_replacements) {
+            text = before;
+            return false;
+        }
+        text.replace(pos, from.size(), to);
+        ++done;
+    }
+    return true;
 }
 
 }  // namespace
@@ -78,6 +89,15 @@ void boost_replace_all(std::string& text, const std::string& from, const std::st
     replace_forward(text, from, to);
 }
 
+void replace_all_str(std::string& text, const std::string& from, const std::string& to) {
+    replace_cascading(text, from, to);
+}
+
+int replace_all_wstr(std::wstring& text, const std::wstring& from, const std::wstring& to,
+                     size_t max_replacements) {
+    return replace_cascading(text, from, to, max_replacements) ? 0 : -1;
+}
+
 void ascii_upper_in_place(std::string& text) {
     for (char& c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
@@ -85,13 +105,11 @@ void ascii_upper_in_place(std::string& text) {
     }
 }
 
-void replace_all_str(std::string& text, const std::string& from, const std::string& to) {
-    replace_cascading(text, from, to);
-}
-
-int replace_all_wstr(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-    replace_cascading(text, from, to);
-    return 0;
+void ascii_lower_in_place(std::string& text) {
+    for (char& c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 'A' && u <= 'Z') c = static_cast<char>(u - 'A' + 'a');
+    }
 }
 
 void boost_split(std::vector<std::string>& out, std::string text, const std::string& separators, bool any_of,

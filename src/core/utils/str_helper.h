@@ -3,6 +3,7 @@
 // String helpers shared by every layer: splitting configuration lines and tables, byte search,
 // replacing, UTF-8 <-> wide conversion and edit distance. Texts are UTF-8.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,15 +29,14 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 // As replace_all; an empty text is left alone.
 void boost_replace_all(std::string& text, const std::string& from, const std::string& to);
 
-// Upper-cases the ASCII letters a-z of `text`; every other byte, and so every byte of a
-// multi-byte character, stays as it is.
-void ascii_upper_in_place(std::string& text);
-
 // Repeatedly replaces the first occurrence of `from`, searching from the start each time, so
 // replacements cascade ("aa" -> "a" turns "aaaa" into "a"). An empty `from` changes nothing; a
 // `to` that contains `from` (which would never end) is replaced in one forward pass instead.
 void replace_all_str(std::string& text, const std::string& from, const std::string& to);
-int replace_all_wstr(std::wstring& text, const std::wstring& from, const std::wstring& to);
+// replace_all_wstr stops after `max_replacements` replacements: it then returns -1 with `text` as
+// it was before the call. Else 0.
+int replace_all_wstr(std::wstring& text, const std::wstring& from, const std::wstring& to,
+                     size_t max_replacements = static_cast<size_t>(-1));
 
 // Splits on code points. With `any_of`, every character of `separators` separates; otherwise the
 // whole `separators` text is one separator and is skipped whole. With `drop_empty` the non-empty
@@ -44,6 +44,11 @@ int replace_all_wstr(std::wstring& text, const std::wstring& from, const std::ws
 // Throws std::range_error when the text or the separators are not valid UTF-8.
 void boost_split(std::vector<std::string>& out, std::string text, const std::string& separators, bool any_of,
                  bool drop_empty);
+
+// Upper- / lower-cases the ASCII letters of `text`; every other byte, including each byte of a
+// multi-byte character, stays as it is.
+void ascii_upper_in_place(std::string& text);
+void ascii_lower_in_place(std::string& text);
 
 // Levenshtein distance in code points; also prints both lengths on standard output.
 int edit_distance_w(const std::wstring& a, const std::wstring& b);

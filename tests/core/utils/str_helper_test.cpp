@@ -88,6 +88,25 @@ TEST(ReplaceHelpers, ForwardAndCascadingRules) {
     EXPECT_EQ(wide, L"\u4eac\u4eac\u4eac\u4eac");
     replace_all_wstr(wide, L"", L"x");
     EXPECT_EQ(wide.size(), 4u);
+    // A cascade that never ends stops at the cap with the text as it was; one that ends within
+    // the cap is finished.
+    wide = L"aab";
+    EXPECT_EQ(replace_all_wstr(wide, L"ab", L"bbaa", 50), -1);
+    EXPECT_EQ(wide, L"aab");
+    wide = L"aaaa";
+    EXPECT_EQ(replace_all_wstr(wide, L"aa", L"a", 3), 0);
+    EXPECT_EQ(wide, L"a");
+    wide = L"aaaaa";
+    EXPECT_EQ(replace_all_wstr(wide, L"aa", L"a", 3), -1);
+    EXPECT_EQ(wide, L"aaaaa");
+}
+
+TEST(AsciiCase, OnlyAsciiLettersChange) {
+    std::string text = "abcXYZ\xC3\xA9\xE4\xBA\xAC" "09@[`{";
+    ascii_upper_in_place(text);
+    EXPECT_EQ(text, "ABCXYZ\xC3\xA9\xE4\xBA\xAC" "09@[`{");
+    ascii_lower_in_place(text);
+    EXPECT_EQ(text, "abcxyz\xC3\xA9\xE4\xBA\xAC" "09@[`{");
 }
 
 TEST(BoostSplit, ModesAndDropping) {

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "abilities/postprocess/rule_test_bench.h"
+#include "support/small_stack_thread.h"
+
+namespace lunvek_test {
+namespace {
+
+using qal_lunvek::general_vert_conf_set;
+
+// A pattern option as a one-column option file gives it.
+void pattern_option(RuleBench& bench, const std::string& key, const std::string& pattern) {
+    bench.options[key].single_set = {pattern};
+    bench.packet.set_element("conf_content", bench.options);
+}
+
+// (pattern, replacement, default) lines as a three-column option file gives them.
+void triple_option(RuleBench& bench, const std::string& key, const std::vector<Texts>& lines) {
+    general_vert_conf_set& option = bench.options[key];
+    for (const Texts& line : lines) {
+        option.single_set.push_back(line[0]);
+        option.pair_set.emplace_back(line[1], line[2]);
+    }
+    bench.packet.set_element("conf_content", bench.options);
+}
+
+TEST(RegexRules, SearchAndCheckUseTheFirstPatternFound) {
+    RuleBench bench;
+    pattern_option(bench, "digits", "\\d+");
+    pattern_option(bench, "year", "\\d{4}");
+    bench.kv.fields["f"] = {item("A12B345", 0.6f), item("xyz")};
+    EXPECT_EQ(bench.run("single_re_search", {"f"}, {"found"}, {"absent", "digits", "year"}), 0);
+    EXPECT_EQ(bench.texts("found"), (Texts{"12345", ""}));  // a result without a match stays, empty
+    EXPECT_FLOAT_EQ(bench.kv.fields["found"][0].score, 0.6f);
+    bench.kv.fields["d"] = {item("No.2023-05"), item("abc")};
+    EXPECT_EQ(bench.run("single_re_check", {"d"}, {"checked"}, {"year", "digits"}), 0);
+    EXPECT_EQ(bench.texts("checked"), (Texts{"2023", "abc"}));
+    EXPECT_EQ(bench.texts("f"), (Texts{"A12B345", "xyz"}));
+}
+
+TEST(RegexRules, ReplaceAndConditionReplaceUseTheirTriples) {
+    RuleBench bench;
+    triple_option(bench, "no", {{"\\d+", "No.*", "none"}, {"x", "y", "z"}});
+    triple_option(bench, "chain", {{"A", "A", "B"}, {"B", "B", "C"}});
+    triple_option(bench, "wrap", {{"\\d+", "*", "<*>"}});
+    bench.kv.fields["f"] = {item("A12"), item("AB")};
+    EXPECT_EQ(bench.run("single_re_replace", {"f"}, {"r"}, {"no"}), 0);
+    EXPECT_EQ(bench.texts("r"), (Texts{"No.12", "none"}));
+    bench.kv.fields["g"] = {item("A"), item("12-12")};
+    EXPECT_EQ(bench.run("single_condition_replace", {"g"}, {"c"}, {"chain"}), 0);
+    EXPECT_EQ(bench.texts("c"), (Texts{"C", "12-12"}));
+    EXPECT_EQ(bench.run("single_condition_replace", {"g"}, {"w"}, {"wrap"}), 0);
+    EXPECT_EQ(bench.texts("w"), (Texts{"A", "<12>-<12>"}));
+}
+
+// Every way a regex rule can fail leaves the record as it was; a bad pattern or a limit hit also
+// prints a line naming the pattern.
+TEST(RegexRules, FailuresLeaveTheRecordUnchanged) {
+    const std::string runaway_text = std::string(30, '1') + "a";
+    const struct {
+        const char* rule;
+        bool triples;
+    } rules[] = {{"single_re_search", false},
+                 {"single_re_check", false},
+                 {"single_re_replace", true},
+                 {"single_condition_replace", true}};
+    for (const auto& r : rules) {
+        for (const char* pattern : {"(", "(\\d+)+$"}) {
+            RuleBench bench;
+            if (r.triples) triple_option(bench, "p", {{pattern, "*", "d"}});
+            else pattern_option(bench, "p", pattern);
+            bench.literal("literal", "\\d+");
+            bench.kv.fields["f"] = {item("12"), item(runaway_text)};
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(bench.run(r.rule, {"f"}, {"f"}, {"p"}), -1) << r.rule << pattern;
+            const std::string printed = testing::internal::GetCapturedStdout();
+            EXPECT_NE(printed.find(std::string("pattern ") + pattern), std::string::npos) << r.rule << pattern;
+            EXPECT_EQ(bench.texts("f"), (Texts{"12", runaway_text})) << r.rule << pattern;
+            // A literal option holds no pattern; no option key, no option, no list, or no outputs.
+            EXPECT_EQ(bench.run(r.rule, {"f"}, {"f"}, {"literal"}), -1) << r.rule;
+            EXPECT_EQ(bench.run(r.rule, {"f"}, {"f"}, {}), -1) << r.rule;
+            EXPECT_EQ(bench.run(r.rule, {"f"}, {"f"}, {"absent"}), -1) << r.rule;
+            EXPECT_EQ(bench.run(r.rule, {"missing"}, {"f"}, {"p"}), -1) << r.rule;
+            bench.kv.fields["g"] = {item("\xFF")};
+            EXPECT_EQ(bench.run(r.rule, {"g"}, {"g"}, {"p"}), -1) << r.rule;
+            EXPECT_EQ(bench.texts("f"), (Texts{"12", runaway_text})) << r.rule;
+            EXPECT_EQ(bench.texts("g"), (Texts{"\xFF"})) << r.rule;
+        }
+    }
+}
+
+TEST(RegexRules, LongRepetitionOnASmallStackGivesTheWholeText) {
+    RuleBench bench;
+    pattern_option(bench, "p", "(a|b)*c");
+    const std::string text = std::string(5000, 'a') + "c";
+    bench.kv.fields["f"] = {item(text)};
+    int result = -2;
+    ASSERT_TRUE(run_on_small_stack(256 * 1024, [&] { result = bench.run("single_re_check", {"f"}, {"out"}, {"p"}); }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bench.texts("out"), (Texts{text}));
+}
+
+}  // namespace
+}  // namespace lunvek_test
