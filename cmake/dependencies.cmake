@@ -25,6 +25,12 @@ else()
   target_link_libraries(lunvek_dependencies INTERFACE PkgConfig::ZBAR)
 endif()
 
+# Regular expressions of the post-processing stage (libpcre2-dev): the 32-bit code-unit library,
+# which matches wide text directly. A device build finds the target's copy through its
+# pkg-config search path, as it finds its other libraries.
+pkg_check_modules(PCRE2_32 REQUIRED IMPORTED_TARGET libpcre2-32)
+target_link_libraries(lunvek_dependencies INTERFACE PkgConfig::PCRE2_32)
+
 # JNI headers for the Java bridge (the library itself never links the JVM). Without JAVA_HOME the
 # JDK is the one whose javac is found first (Debian's openjdk-17 through /usr/bin).
 if(NOT DEFINED JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   libzbar-dev libqrencode-dev
+  libpcre2-dev
   python3 python3-onnx python3-numpy
   clang libclang-rt-14-dev
 )
