@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "abilities/postprocess/field_kernels/commodity_kernels.h"
 #include "abilities/postprocess/field_kernels/money_capitals.h"
 #include "abilities/postprocess/field_kernels/money_figures.h"
 #include "abilities/postprocess/field_kernels/money_reconcile.h"
@@ -69,6 +70,23 @@ void run_character_kernels(const std::string& first, const std::string& second, 
     }
 }
 
+// Kernels that read single characters only on some paths: invalid text may or may not throw, valid
+// text must never throw and must come out valid.
+template <typename Kernel>
+void run_sometimes_character_kernel(const std::string& text, bool valid, Kernel kernel) {
+    try {
+        const std::string out = kernel(text);
+        if (valid) require_valid(out);
+    } catch (const std::range_error&) {
+        if (valid) abort();
+    }
+}
+
+void run_name_kernels(const std::string& text, bool valid) {
+    if (valid) require_valid(remove_digit(text));
+    run_sometimes_character_kernel(text, valid, [](const std::string& t) { return parse_commodity_name(t); });
+}
+
 }  // namespace
 
 // The kernels' step-by-step lines would flood the fuzzer's log: standard output is muted.
@@ -82,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string mode = kModes[data[0] & 3];
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     const size_t cut = text.size() * (data[0] >> 2) / 63;
-    run_byte_kernels(text, mode, valid_utf8(text));
+    const bool valid = valid_utf8(text);
+    run_byte_kernels(text, mode, valid);
+    run_name_kernels(text, valid);
     run_character_kernels(text.substr(0, cut), text.substr(cut), mode);
     run_character_kernels(text, text, mode);
     return 0;
