@@ -10,6 +10,7 @@ file(GLOB LUNVEK_STRICT_FP_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/abilities/ocr_public/east_nms.cpp
   ${PROJECT_SOURCE_DIR}/src/abilities/ocr_public/model_ocr_detector/*.cpp
   ${PROJECT_SOURCE_DIR}/src/abilities/postprocess/rules/merge_rules.cpp
+  ${PROJECT_SOURCE_DIR}/src/abilities/postprocess/field_kernels/date_range_kernels.cpp
   ${PROJECT_SOURCE_DIR}/src/core/image_process/quad_geometry.cpp
   ${PROJECT_SOURCE_DIR}/src/core/image_process/perspective_crop.cpp
   ${PROJECT_SOURCE_DIR}/src/core/image_process/classify_preprocess.cpp
