@@ -48,7 +48,8 @@ time_triple split_from_first_long_piece(const std::string& text, const std::stri
 // else the two after its first. One character gets a leading "0".
 void to_two_characters(std::string& field, char threshold) {
     if (field.size() >= 3) {
-        field = field[0] < threshold ? field.substr(0, 2) : field.substr(1, 2);
+        const bool below = static_cast<unsigned char>(field[0]) < static_cast<unsigned char>(threshold);
+        field = below ? field.substr(0, 2) : field.substr(1, 2);
     } else if (field.size() == 1) {
         field = "0" + field;
     }
