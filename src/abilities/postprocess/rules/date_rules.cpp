@@ -30,7 +30,7 @@ std::string first_option(const std::vector<std::string>& conf_key, const PacketD
     if (conf_key.empty()) return fallback;
     const std::string value =
         load_str_conf(conf_key[0], packet.get_element<general_vert_conf_map>("conf_content", {}));
-    std::cout << "conf_key: " << conf_key[0] << "; value: " << value << std::endl;
+    std::cout << "conf_key: " << conf_key[0] << "; value: " << value << '\n';
     return value;
 }
 
@@ -99,7 +99,7 @@ int PostprocessAbility::single_norm_date(const std::vector<std::string>& input, 
                                          PacketData& packet, const std::vector<std::string>& conf_key) {
     const std::string separator = first_option(conf_key, packet, "ch");
     return run_on_field_copies(input, output, packet, [&separator](ocr_result_lists& lists) {
-        std::cout << "enter single_norm_date" << std::endl;
+        std::cout << "enter single_norm_date" << '\n';
         for (auto& list : lists) {
             for (tesk::OcrResult& result : list) {
                 std::cout << "value: " << result.text << '\n';
@@ -159,8 +159,8 @@ int PostprocessAbility::single_split_date(const std::vector<std::string>& input,
                                           const std::vector<std::string>&) {
     if (!packet.has_element("kv_results")) return 0;
     general_vertical_kv_ret* kv = packet.get_element<general_vertical_kv_ret*>("kv_results", nullptr);
-    if (input.size() != 1) std::cout << "input size" << input.size() << " is unvalid" << std::endl;
-    if (output.size() != 2) std::cout << "output size" << output.size() << " is unvalid" << std::endl;
+    if (input.size() != 1) std::cout << "input size" << input.size() << " is unvalid" << '\n';
+    if (output.size() != 2) std::cout << "output size" << output.size() << " is unvalid" << '\n';
     ocr_result_lists lists;
     if (load_input(input, kv, lists) != 0 || lists.empty()) return -1;
     ocr_result_lists ends(output.size());
