@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "abilities/postprocess/field_kernels/char_class_kernels.h"
+#include "abilities/postprocess/field_kernels/commodity_kernels.h"
+#include "abilities/postprocess/field_kernels/date_kernels.h"
+#include "abilities/postprocess/field_kernels/date_range_kernels.h"
+#include "abilities/postprocess/field_kernels/date_validation.h"
 #include "abilities/postprocess/field_kernels/money_capitals.h"
 #include "abilities/postprocess/field_kernels/money_figures.h"
 #include "abilities/postprocess/field_kernels/money_reconcile.h"
 #include "abilities/postprocess/field_kernels/regex_kernels.h"
+#include "abilities/postprocess/field_kernels/time_kernels.h"
 #include "core/utils/utf8_codec.h"
 
 namespace {
@@ -96,11 +101,51 @@ void run_character_kernels(const std::string& first, const std::string& second, 
     }
 }
 
+// Kernels that read single characters only on some paths: invalid text may or may not throw, valid
+// text must never throw and must come out valid.
+template <typename Kernel>
+void run_sometimes_character_kernel(const std::string& text, bool valid, Kernel kernel) {
+    try {
+        const std::string out = kernel(text);
+        if (valid) require_valid(out);
+    } catch (const std::range_error&) {
+        if (valid) abort();
+    }
+}
+
+void run_name_kernels(const std::string& text, bool valid) {
+    if (valid) require_valid(remove_digit(text));
+    run_sometimes_character_kernel(text, valid, [](const std::string& t) { return parse_commodity_name(t); });
+}
+
+std::string joined(const std::vector<std::string>& fields, size_t count) {
+    if (fields.size() != count) abort();
+    std::string all;
+    for (const std::string& field : fields) all += field;
+    return all;
+}
+
+// Dates, times and ranges read characters on most paths; long runs of dots or digits once made
+// their patterns backtrack for seconds, so the long seeds matter here.
+void run_date_kernels(const std::string& text, bool valid) {
+    run_sometimes_character_kernel(text, valid, [](const std::string& t) { return joined(norm_date_kernel(t), 3); });
+    run_sometimes_character_kernel(text, valid, [](const std::string& t) { return joined(norm_time_kernel(t), 3); });
+    run_sometimes_character_kernel(text, valid, [](const std::string& t) { return joined(split_date_kernel(t), 2); });
+    run_sometimes_character_kernel(text, valid, [](const std::string& t) { return joined(general_date(t), 3); });
+    run_sometimes_character_kernel(text, valid, [](const std::string& t) { return joined(cy_cm_cd(t), 3); });
+    run_sometimes_character_kernel(text, valid, [](const std::string& t) {
+        std::vector<std::string> date = {t, t, t};
+        return joined(validatable(date), 3);
+    });
+    if (valid) require_valid(alphabet_month_match(text) + parse_up_alphabet(text));
+}
+
 }  // namespace
 
 // The kernels' step-by-step lines would flood the fuzzer's log: standard output is muted.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::cout.setstate(std::ios::badbit);
+    set_current_year_source([] { return 2024; });  // runs repeat whatever the date
     return 0;
 }
 
@@ -109,7 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string mode = kModes[data[0] & 3];
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     const size_t cut = text.size() * (data[0] >> 2) / 63;
-    run_byte_kernels(text, mode, valid_utf8(text));
+    const bool valid = valid_utf8(text);
+    run_byte_kernels(text, mode, valid);
+    run_name_kernels(text, valid);
+    run_date_kernels(text, valid);
     run_character_kernels(text.substr(0, cut), text.substr(cut), mode);
     run_character_kernels(text, text, mode);
     run_pattern_kernels(text.substr(0, cut), text.substr(cut));

@@ -24,6 +24,12 @@ printf '\x81-1\xef\xbc\x8c234.5' > "$corpus/field_kernels/wide_comma"
 # A pattern and a text for the regex kernels (the style byte cuts after the pattern).
 printf '\x54\\d+A12B345' > "$corpus/field_kernels/pattern"
 printf '\x7e12345678901.5\xe5\xa3\xb9\xe4\xbd\xb0\xe5\x9c\x86\xe6\x95\xb4' > "$corpus/field_kernels/both"
+# Dates, times, ranges and goods names, and long runs of dots and digits before a date (the
+# layout patterns once backtracked on those for seconds).
+printf '\x7e2019\xe5\xb9\xb405\xe6\x9c\x8812\xe6\x97\xa5 12:30-2029.05.12' > "$corpus/field_kernels/date_range"
+printf '\x40*\xe6\xb1\xbd\xe6\xb2\xb9*92\xe8\xbd\xa6\xe7\x94\xa8\xe4\xba\xac' > "$corpus/field_kernels/fuel"
+{ printf '\x40'; head -c 15000 /dev/zero | tr '\0' '.'; printf '12MAR2019'; } > "$corpus/field_kernels/long_dots"
+{ printf '\x40'; head -c 15000 /dev/zero | tr '\0' '1'; printf 'MAR2019'; } > "$corpus/field_kernels/long_digits"
 
 status=0
 for target in model_decrypt huffman_decode poly_clip field_kernels; do
@@ -31,7 +37,8 @@ for target in model_decrypt huffman_decode poly_clip field_kernels; do
   limits=(-max_len=300000)
   # Two polygons fit in 130 bytes, and a clip of them that takes seconds has lost its way.
   if [ "$target" = poly_clip ]; then limits=(-max_len=200 -timeout=10); fi
-  if [ "$target" = field_kernels ]; then limits=(-max_len=4096); fi  # field texts are short
+  # Field texts are short, but long ones must not hang a kernel either.
+  if [ "$target" = field_kernels ]; then limits=(-max_len=20000 -timeout=10); fi
   if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" "${limits[@]}" -rss_limit_mb=2048 \
        -artifact_prefix="$artifacts/${target}_" "$corpus/$target"; then
     echo "fuzz.sh: fuzz_$target found a crash (see $artifacts)" >&2

@@ -185,6 +185,29 @@ public:
     int single_norm_id(const std::vector<std::string>& input, const std::vector<std::string>& output,
                        PacketData& packet, const std::vector<std::string>& conf_key);
 
+    // Dates, validity ends, times and ranges. Each rewrites copies of its input fields (list i to
+    // output i unless said otherwise) and returns -1 with nothing written when no list loads or
+    // the output count differs.
+    // Each date becomes Y年M月D日, or Y, M, D joined by the literal of option conf_key[0] (empty
+    // when absent); a text holding 长期 or 永久 becomes that word (永久 when both).
+    int single_norm_date(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                         PacketData& packet, const std::vector<std::string>& conf_key);
+    // Inputs: starts, ends. An end of at most three digits before its 年 becomes the start's date
+    // that many years on, year-month-day. -1 unless there are two lists and ends.
+    int single_norm_valid_date(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                               PacketData& packet, const std::vector<std::string>& conf_key);
+    // Each time laid out by the template of option conf_key[0] ("*:*" by default or when empty):
+    // the stars take hour, minute and second in turn.
+    int single_norm_time(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                         PacketData& packet, const std::vector<std::string>& conf_key);
+    // Each range of the one input becomes a copy with its normalised start in output[0] and one
+    // with its end in output[1]; other name counts are reported, not refused; -1 without outputs.
+    int single_split_date(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                          PacketData& packet, const std::vector<std::string>& conf_key);
+    // Appends " --:--" to every text that holds no ":".
+    int single_append_time(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                           PacketData& packet, const std::vector<std::string>& conf_key);
+
     // Bank cards and passports.
     // Looks each card number up in the bank table of option conf_key[0] (read once per process and
     // kept in the registry as "back_card_info_set") and writes the bank names to output[0] and the

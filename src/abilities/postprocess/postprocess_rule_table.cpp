@@ -58,12 +58,12 @@ const std::vector<PostprocessAbility::rule_binding>& PostprocessAbility::rule_bi
         {"single_norm_check_code", &P::single_norm_check_code},
         {"single_norm_id", &P::single_norm_id},
         // Dates.
-        {"single_norm_date", nullptr},
-        {"single_norm_valid_date", nullptr},
+        {"single_norm_date", &P::single_norm_date},
+        {"single_norm_valid_date", &P::single_norm_valid_date},
         // Times and date ranges.
-        {"single_norm_time", nullptr},
-        {"single_split_date", nullptr},
-        {"single_append_time", nullptr},
+        {"single_norm_time", &P::single_norm_time},
+        {"single_split_date", &P::single_split_date},
+        {"single_append_time", &P::single_append_time},
         // VAT invoice type, sheets and goods table.
         {"relation_vat_type_normalized", nullptr},
         {"relation_vat_sheetnum", nullptr},

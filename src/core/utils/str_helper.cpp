@@ -173,4 +173,6 @@ int edit_distance_w(const std::wstring& a, const std::wstring& b) {
     return row[b.size()];
 }
 
+int edit_distance(const std::string& a, const std::string& b) { return edit_distance_w(str2wstr(a), str2wstr(b)); }
+
 }  // namespace qal_lunvek

@@ -52,5 +52,8 @@ void ascii_lower_in_place(std::string& text);
 
 // Levenshtein distance in code points; also prints both lengths on standard output.
 int edit_distance_w(const std::wstring& a, const std::wstring& b);
+// The same distance between two UTF-8 texts, counted in code points (so 中 and a differ by one).
+// Throws std::range_error when either text is not valid UTF-8.
+int edit_distance(const std::string& a, const std::string& b);
 
 }  // namespace qal_lunvek
