@@ -1,7 +1,5 @@
 #include "abilities/ocr_public/model_ocr_detector/poly_overlap.h"
 
-#include <opencv2/imgproc.hpp>
-
 #include <cmath>
 #include <cstdlib>
 

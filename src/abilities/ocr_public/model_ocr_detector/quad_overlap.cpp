@@ -19,12 +19,12 @@ struct Vec {
 // the spare room absorbs rounding at near-degenerate corners, which then go to the clipper.
 constexpr int kMaxVertices = 16;
 
-// Overlaps thinner than this share of the coordinates' magnitude, and edge slopes (dx / dy)
-// closer than these, are where the clipper bundles edges as coincident (it compares positions
-// and slopes rounded to single precision, within 1e-6); there its answer is the reference.
+// The clipper bundles nearly coincident edges (positions and slopes rounded to single precision,
+// within 1e-6), so an overlap thinner than that vanishes there while its half perimeter would
+// count here. Overlaps thinner than this share of the coordinates' magnitude go to the clipper.
+// Elsewhere bundling moves a boundary of the convex overlap by less than the tolerance, which
+// the single-precision measure does not see.
 constexpr double kSliverWidth = 1e-5;
-constexpr double kSlopeAbsolute = 1e-5;
-constexpr double kSlopeRelative = 1e-6;
 
 double turn(const Vec& o, const Vec& a, const Vec& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -39,23 +39,6 @@ int convex_orientation(const Vec* q) {
         negative += t < 0.0;
     }
     return positive == 4 ? 1 : (negative == 4 ? -1 : 0);
-}
-
-// An edge of `a` and an edge of `b` whose slopes differ, but by less than the clipper can tell.
-bool nearly_parallel_edges(const Vec* a, const Vec* b) {
-    for (int i = 0; i < 4; ++i) {
-        const double ax = a[(i + 1) & 3].x - a[i].x;
-        const double ay = a[(i + 1) & 3].y - a[i].y;
-        for (int j = 0; j < 4; ++j) {
-            const double bx = b[(j + 1) & 3].x - b[j].x;
-            const double by = b[(j + 1) & 3].y - b[j].y;
-            const double cross = std::fabs(ax * by - ay * bx);
-            if (cross != 0.0 && cross <= kSlopeAbsolute * std::fabs(ay * by) + kSlopeRelative * std::fabs(ax * by)) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // Keeps the part of `in` on the inner side of the line p -> q (left for orientation +1). Points on
@@ -98,7 +81,7 @@ bool convex_overlap(const float* qa, const float* qb, float& measure) {
         }
     }
     const int orientation = convex_orientation(a);
-    if (orientation == 0 || convex_orientation(b) == 0 || nearly_parallel_edges(a, b)) return false;
+    if (orientation == 0 || convex_orientation(b) == 0) return false;
 
     Vec scratch[kMaxVertices];
     Vec* cur = b;
