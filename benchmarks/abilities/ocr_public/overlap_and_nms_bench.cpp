@@ -67,37 +67,31 @@ std::vector<std::pair<std::vector<cv::Point2f>, std::vector<cv::Point2f>>> conve
 
 constexpr int kPairs = 1000;
 
-void BM_PairedOverlapVsIntersectConvexConvex(benchmark::State& state) {
+// `measure` over the pairs against cv::intersectConvexConvex over the same pairs.
+template <class Measure>
+void run_overlap_pairs(benchmark::State& state, Measure measure) {
     auto pairs = convex_pairs(kPairs);
     std::vector<cv::Point2f> out;
     run_paired(
-        state,
-        [&] {
-            for (auto& p : pairs) benchmark::DoNotOptimize(qal_lunvek::poly_intersect_area(p.first, p.second));
-        },
+        state, [&] { for (auto& p : pairs) benchmark::DoNotOptimize(measure(p.first, p.second)); },
         [&] {
             for (auto& p : pairs) benchmark::DoNotOptimize(cv::intersectConvexConvex(p.first, p.second, out, true));
         });
     state.SetItemsProcessed(state.iterations() * kPairs);
 }
+
+void BM_PairedOverlapVsIntersectConvexConvex(benchmark::State& state) {
+    run_overlap_pairs(state, [](std::vector<cv::Point2f>& a, std::vector<cv::Point2f>& b) {
+        return qal_lunvek::poly_intersect_area(a, b);
+    });
+}
 BENCHMARK(BM_PairedOverlapVsIntersectConvexConvex)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // The general clipper alone on the same pairs: what every pair cost before the convex path.
 void BM_PairedGeneralClipperVsIntersectConvexConvex(benchmark::State& state) {
-    auto pairs = convex_pairs(kPairs);
-    std::vector<cv::Point2f> out;
-    run_paired(
-        state,
-        [&] {
-            for (auto& p : pairs) {
-                benchmark::DoNotOptimize(
-                    qal_lunvek::clipped_intersect_area(p.first.data(), 4, p.second.data(), 4));
-            }
-        },
-        [&] {
-            for (auto& p : pairs) benchmark::DoNotOptimize(cv::intersectConvexConvex(p.first, p.second, out, true));
-        });
-    state.SetItemsProcessed(state.iterations() * kPairs);
+    run_overlap_pairs(state, [](const std::vector<cv::Point2f>& a, const std::vector<cv::Point2f>& b) {
+        return qal_lunvek::clipped_intersect_area(a.data(), a.size(), b.data(), b.size());
+    });
 }
 BENCHMARK(BM_PairedGeneralClipperVsIntersectConvexConvex)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 

@@ -138,21 +138,23 @@ void suppress_candidates(int type, const std::vector<EastCandidate>& candidates,
                          [&candidates](uint32_t a, uint32_t b) { return candidates[a].score > candidates[b].score; });
     }
 
-    // Working state in visiting order, laid out for the pair scan: boxes and flags are read for
-    // every pair, corners and areas only for pairs whose boxes meet.
+    // Working state in visiting order. The candidates still in play (above the threshold and
+    // not suppressed) form a list that every scan compacts, so later scans read only them, in
+    // order, with their boxes at hand; corners and areas are read only for boxes that meet.
+    struct Alive {
+        Box box;
+        uint32_t position;
+    };
     std::vector<Quad> quads(n);
-    std::vector<Box> boxes(n);
     std::vector<float> area(n, 0.0f);
-    std::vector<uint8_t> suppressed(n, 0);
+    std::vector<Alive> alive;
+    alive.reserve(n);
     for (size_t p = 0; p < n; ++p) {
         const EastCandidate& c = candidates[order[p]];
         quads[p] = c.quad;
-        boxes[p] = bounding_box(c.quad);
-        if (c.score < score_threshold) {
-            suppressed[p] = 1;
-            continue;
-        }
+        if (c.score < score_threshold) continue;
         area[p] = quad_area(c.quad.data());
+        alive.push_back(Alive{bounding_box(c.quad), static_cast<uint32_t>(p)});
     }
     LocalityMerger locality;
     CornerConfidenceMerger corner;
@@ -161,23 +163,34 @@ void suppress_candidates(int type, const std::vector<EastCandidate>& candidates,
                                                       : nullptr;
     if (merger) merger->prepare(quads, candidates, order);
 
-    for (size_t i = 0; i < n; ++i) {
-        if (suppressed[i]) continue;
-        Box box_i = boxes[i];
-        for (size_t k = i + 1; k < n; ++k) {
-            if (suppressed[k] || boxes_apart(box_i, boxes[k])) continue;
-            const float inter = quad_intersect_area(quads[i].data(), quads[k].data());
-            if (!(inter > 0.0f)) continue;
-            if (inter / (area[i] + area[k] - inter) > overlap_ratio) {
-                suppressed[k] = 1;
-                if (merger) {
-                    merger->merge(quads, i, k);
-                    box_i = bounding_box(quads[i]);
+    // The first candidate in play is kept; it suppresses (and may absorb) later ones in order.
+    size_t count = alive.size();
+    for (size_t first = 0; first < count; ++first) {
+        const size_t i = alive[first].position;
+        Box box_i = alive[first].box;
+        size_t out = first + 1;
+        for (size_t r = first + 1; r < count; ++r) {
+            const Alive next = alive[r];
+            bool drop = false;
+            if (!boxes_apart(box_i, next.box)) {
+                const size_t k = next.position;
+                const float inter = quad_intersect_area(quads[i].data(), quads[k].data());
+                if (inter > 0.0f) {
+                    if (inter / (area[i] + area[k] - inter) > overlap_ratio) {
+                        drop = true;
+                        if (merger) {
+                            merger->merge(quads, i, k);
+                            box_i = bounding_box(quads[i]);
+                        }
+                    } else if (nms_min && inter / std::min(area[i], area[k]) > overlap_ratio) {
+                        drop = true;
+                    }
                 }
-            } else if (nms_min && inter / std::min(area[i], area[k]) > overlap_ratio) {
-                suppressed[k] = 1;
             }
+            alive[out] = next;
+            out += drop ? 0 : 1;
         }
+        count = out;
         kept.push_back(KeptCandidate{order[i], quads[i]});
     }
 }

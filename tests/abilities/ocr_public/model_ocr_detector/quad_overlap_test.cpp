@@ -47,6 +47,12 @@ Quad random_convex_quad(std::mt19937& rng, float cx, float cy) {
     return q;
 }
 
+struct NamedPair {
+    const char* name;
+    Quad a;
+    Quad b;
+};
+
 bool convex(const Quad& q) {
     const std::vector<cv::Point2f> p = points(q);
     return cv::isContourConvex(p) && std::fabs(cv::contourArea(p)) > 1.0;
@@ -80,12 +86,7 @@ TEST(QuadOverlap, ConvexPairsMatchTheGeneralClipperWithinFloatRounding) {
 }
 
 TEST(QuadOverlap, TouchingQuadrilateralsMeasureZero) {
-    struct Case {
-        const char* name;
-        Quad a;
-        Quad b;
-    };
-    const Case cases[] = {
+    const NamedPair cases[] = {
         {"shared edge", {0, 0, 10, 0, 10, 10, 0, 10}, {10, 0, 20, 0, 20, 10, 10, 10}},
         {"shared edge, opposite turns", {0, 0, 10, 0, 10, 10, 0, 10}, {10, 10, 20, 10, 20, 0, 10, 0}},
         {"shared corner", {0, 0, 10, 0, 10, 10, 0, 10}, {10, 10, 20, 10, 20, 20, 10, 20}},
@@ -94,7 +95,7 @@ TEST(QuadOverlap, TouchingQuadrilateralsMeasureZero) {
         {"corner on a slanted edge", {0, 0, 4, 2, 2, 6, -2, 4}, {3, 4, 6, 4, 6, 8, 3, 8}},
         {"apart", {0, 0, 10, 0, 10, 10, 0, 10}, {11, 0, 20, 0, 20, 10, 11, 10}},
     };
-    for (const Case& c : cases) {
+    for (const NamedPair& c : cases) {
         EXPECT_EQ(quad_intersect_area(c.a.data(), c.b.data()), 0.0f) << c.name;
         EXPECT_EQ(quad_intersect_area(c.b.data(), c.a.data()), 0.0f) << c.name << " swapped";
         EXPECT_EQ(general_measure(c.a, c.b), 0.0f) << c.name << " (general clipper)";
@@ -105,12 +106,7 @@ TEST(QuadOverlap, TouchingQuadrilateralsMeasureZero) {
 TEST(QuadOverlap, OtherShapesTakeTheGeneralClipper) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float wide = 9.999999f;  // one float step below 10: a sliver the clipper bundles away
-    struct Case {
-        const char* name;
-        Quad a;
-        Quad b;
-    };
-    const Case cases[] = {
+    const NamedPair cases[] = {
         {"self-intersecting", {0, 0, 10, 10, 10, 0, 0, 10}, {2, 1, 12, 1, 12, 9, 2, 9}},
         {"self-intersecting both", {0, 2, 4, 1, 0, 4, 2, 3}, {3, 2, 0, 1, 4, 2, 1, 3}},
         {"non-convex dart", {0, 0, 10, 5, 0, 10, 3, 5}, {1, 1, 9, 1, 9, 9, 1, 9}},
@@ -119,7 +115,7 @@ TEST(QuadOverlap, OtherShapesTakeTheGeneralClipper) {
         {"sliver", {0, 0, 10, 0, 10, 10, 0, 10}, {wide, 0, 20, 0, 20, 10, wide, 10}},
         {"not finite", {0, 0, 10, 0, 10, nan, 0, 10}, {1, 1, 9, 1, 9, 9, 1, 9}},
     };
-    for (const Case& c : cases) {
+    for (const NamedPair& c : cases) {
         EXPECT_EQ(quad_intersect_area(c.a.data(), c.b.data()), general_measure(c.a, c.b)) << c.name;
         EXPECT_EQ(quad_intersect_area(c.b.data(), c.a.data()), general_measure(c.b, c.a)) << c.name << " swapped";
     }
