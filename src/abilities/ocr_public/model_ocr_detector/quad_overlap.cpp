@@ -97,9 +97,6 @@ bool convex_overlap(const float* qa, const float* qb, float& measure) {
         return true;
     }
 
-    cv::Point2f pts[kMaxVertices];
-    for (int i = 0; i < n; ++i) pts[i] = cv::Point2f(static_cast<float>(cur[i].x), static_cast<float>(cur[i].y));
-    const double value = polygon_measure(pts, static_cast<size_t>(n));
     // A thin overlap has width ~ 2 * area / perimeter; the bounding box's perimeter bounds the
     // convex overlap's from above, so the estimate errs towards the clipper.
     double twice_area = 0.0;
@@ -113,7 +110,11 @@ bool convex_overlap(const float* qa, const float* qb, float& measure) {
     }
     const double box_perimeter = 2.0 * ((hi_x - lo_x) + (hi_y - lo_y));
     if (!(std::fabs(twice_area) > kSliverWidth * magnitude * box_perimeter)) return false;
-    measure = static_cast<float>(value);
+
+    // Measured like the clipper's result: vertices rounded to float first.
+    cv::Point2f pts[kMaxVertices];
+    for (int i = 0; i < n; ++i) pts[i] = cv::Point2f(static_cast<float>(cur[i].x), static_cast<float>(cur[i].y));
+    measure = static_cast<float>(polygon_measure(pts, static_cast<size_t>(n)));
     return true;
 }
 
