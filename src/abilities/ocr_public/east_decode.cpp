@@ -1,10 +1,10 @@
 #include "abilities/ocr_public/east_decode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 
-#include "abilities/ocr_public/east_nms.h"
 #include "core/abstract_ability/init_param_reader.h"
 #include "core/logger/tav_logger.h"
 #include "core/predictor/float_output.h"
@@ -25,20 +25,6 @@ void read_east_nms_param(InitParamReader& reader, const cJSON* nms_group, EastDe
 }
 
 namespace {
-
-void suppress(const EastDecodeParam& param, std::vector<tesk::EastResult>& group, std::vector<tesk::EastResult>& kept) {
-    switch (param.nms_type) {
-        case LOCALITY_AWARE_NMS:
-            locality_aware_nms(group, kept, param.nms_overlap_ratio, param.nms_threshold, param.nms_min);
-            break;
-        case CORNER_AWARE_NMS:
-            corner_aware_nms(group, kept, param.nms_overlap_ratio, param.nms_threshold, param.nms_min);
-            break;
-        default:
-            standard_nms(group, kept, param.nms_overlap_ratio, param.nms_threshold, param.nms_min);
-            break;
-    }
-}
 
 QALStatus misshapen(const char* what) {
     TAV_ERROR("detector output decoding failed: {}", what);
@@ -76,7 +62,9 @@ QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float
                          static_cast<float>(std::max(map_h, map_w));
     const float offset = static_cast<float>(param.heat_map_b);
     const size_t group_count = static_cast<size_t>(classes - first);
-    std::vector<std::vector<tesk::EastResult>> groups(group_count);
+    // Plain candidates per group; records are built only for the survivors.
+    std::vector<std::vector<EastCandidate>> groups(group_count);
+    EastCandidate candidate;
     for (int64_t c = first; c < classes; ++c) {
         for (int64_t j = 0; j < map_h; ++j) {
             for (int64_t k = 0; k < map_w; ++k) {
@@ -85,7 +73,7 @@ QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float
                 if (!std::isfinite(value) || value < param.nms_threshold) continue;
                 const float ax = stride * static_cast<float>(k) + offset;
                 const float ay = stride * static_cast<float>(j) + offset;
-                std::vector<float> quad(8);
+                std::array<float, 8>& quad = candidate.quad;
                 bool finite = true;
                 for (int i = 0; i < 8; ++i) {
                     const float anchor = (i % 2 == 0) ? ax : ay;
@@ -97,16 +85,23 @@ QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float
                     std::swap(quad[2], quad[6]);
                     std::swap(quad[3], quad[7]);
                 }
-                tesk::EastResult candidate(quad, static_cast<float>(c), value, cv::Point2f(ax / scale, ay / scale));
-                groups[param.multiclass_nms ? static_cast<size_t>(c - first) : 0].push_back(std::move(candidate));
+                candidate.score = value;
+                candidate.det_id = static_cast<int>(c);
+                candidate.anchor = cv::Point2f(ax / scale, ay / scale);
+                groups[param.multiclass_nms ? static_cast<size_t>(c - first) : 0].push_back(candidate);
             }
         }
     }
-    for (auto& group : groups) {
-        if (group.empty()) continue;
-        std::vector<tesk::EastResult> kept;
-        suppress(param, group, kept);
-        for (auto& k : kept) results.push_back(static_cast<tesk::OcrResult&&>(std::move(k)));
+    std::vector<KeptCandidate> kept;
+    for (const std::vector<EastCandidate>& group : groups) {
+        suppress_candidates(param.nms_type, group, kept, param.nms_overlap_ratio, param.nms_threshold, param.nms_min);
+        for (const KeptCandidate& s : kept) {
+            const EastCandidate& decoded = group[s.index];
+            tesk::OcrResult record(std::vector<float>(s.quad.begin(), s.quad.end()), static_cast<float>(decoded.det_id),
+                                   decoded.score);
+            record.crop_coords.assign(decoded.quad.begin(), decoded.quad.end());
+            results.push_back(std::move(record));
+        }
     }
     std::cout << "ending output bbox num = " << results.size() << std::endl;
     std::stable_sort(results.begin(), results.end(), tesk::OcrResult::greater);

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "abilities/ocr_public/east_nms.h"
 #include "core/predictor/tensor.h"
 #include "core/records/ocr_result.h"
 #include "interface/qal_status.h"
@@ -19,8 +20,6 @@ struct cJSON;
 namespace qal_lunvek {
 
 class InitParamReader;
-
-enum EastNmsType : int { STANDARD_NMS = 1, LOCALITY_AWARE_NMS = 2, CORNER_AWARE_NMS = 3 };
 
 struct EastDecodeParam {
     int first_class_channel = 1;  // 1 when channel 0 is background

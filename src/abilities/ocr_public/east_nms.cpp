@@ -1,50 +1,53 @@
 #include "abilities/ocr_public/east_nms.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
-#include "abilities/ocr_public/model_ocr_detector/poly_overlap.h"
+#include "abilities/ocr_public/model_ocr_detector/quad_overlap.h"
 
 namespace qal_lunvek {
 namespace {
 
 constexpr size_t kQuadValues = 8;
+using Quad = std::array<float, 8>;
 
-std::vector<cv::Point2f> quad_polygon(const std::vector<float>& q) {
-    return {{q[0], q[1]}, {q[2], q[3]}, {q[4], q[5]}, {q[6], q[7]}};
-}
+struct Box {
+    float lo[2];
+    float hi[2];
+};
 
-// Quadrilaterals whose bounding boxes lie strictly apart share nothing: skip the clipper.
-bool boxes_apart(const std::vector<float>& a, const std::vector<float>& b) {
-    auto range = [](const std::vector<float>& q, int axis, float& lo, float& hi) {
-        lo = std::min({q[axis], q[2 + axis], q[4 + axis], q[6 + axis]});
-        hi = std::max({q[axis], q[2 + axis], q[4 + axis], q[6 + axis]});
-    };
+Box bounding_box(const Quad& q) {
+    Box b;
     for (int axis = 0; axis < 2; ++axis) {
-        float alo, ahi, blo, bhi;
-        range(a, axis, alo, ahi);
-        range(b, axis, blo, bhi);
-        if (ahi < blo || bhi < alo) return true;
+        b.lo[axis] = std::min({q[axis], q[2 + axis], q[4 + axis], q[6 + axis]});
+        b.hi[axis] = std::max({q[axis], q[2 + axis], q[4 + axis], q[6 + axis]});
     }
-    return false;
+    return b;
 }
 
-// Folds a suppressed candidate into the one that suppressed it.
+// Quadrilaterals whose bounding boxes lie strictly apart share nothing: skip the clipping.
+bool boxes_apart(const Box& a, const Box& b) {
+    return a.hi[0] < b.lo[0] || b.hi[0] < a.lo[0] || a.hi[1] < b.lo[1] || b.hi[1] < a.lo[1];
+}
+
+// Folds a suppressed candidate into the one that suppressed it. Positions are visiting order.
 class CornerMerger {
 public:
     virtual ~CornerMerger() = default;
-    virtual void prepare(const std::vector<tesk::EastResult>& candidates) = 0;
-    virtual void merge(std::vector<tesk::EastResult>& candidates, size_t into, size_t from) = 0;
+    virtual void prepare(const std::vector<Quad>& quads, const std::vector<EastCandidate>& candidates,
+                         const std::vector<uint32_t>& order) = 0;
+    virtual void merge(std::vector<Quad>& quads, size_t into, size_t from) = 0;
 };
 
 class LocalityMerger : public CornerMerger {
 public:
-    void prepare(const std::vector<tesk::EastResult>& candidates) override {
-        base_.assign(candidates.size(), {});
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            const std::vector<float>& q = candidates[i].coords;
-            if (q.size() < kQuadValues) continue;
+    void prepare(const std::vector<Quad>& quads, const std::vector<EastCandidate>&,
+                 const std::vector<uint32_t>&) override {
+        base_.assign(quads.size(), {});
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const Quad& q = quads[i];
             for (size_t c = 0; c < 4; ++c) {
                 const double wx = std::fabs(q[2 * c]) + 0.00001;
                 const double wy = std::fabs(q[2 * c + 1]) + 0.00001;
@@ -54,9 +57,9 @@ public:
         sum_ = base_;
     }
 
-    void merge(std::vector<tesk::EastResult>& candidates, size_t into, size_t from) override {
-        std::vector<float>& qi = candidates[into].coords;
-        const std::vector<float>& qk = candidates[from].coords;
+    void merge(std::vector<Quad>& quads, size_t into, size_t from) override {
+        Quad& qi = quads[into];
+        const Quad& qk = quads[from];
         for (size_t c = 0; c < 4; ++c) {
             float x = qi[2 * c] * sum_[into][c] + qk[2 * c] * base_[from][c];
             float y = qi[2 * c + 1] * sum_[into][c] + qk[2 * c + 1] * base_[from][c];
@@ -73,16 +76,16 @@ private:
 
 class CornerConfidenceMerger : public CornerMerger {
 public:
-    void prepare(const std::vector<tesk::EastResult>& candidates) override {
-        conf_.assign(candidates.size(), {});
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            const std::vector<float>& q = candidates[i].coords;
-            if (q.size() < kQuadValues) continue;
+    void prepare(const std::vector<Quad>& quads, const std::vector<EastCandidate>& candidates,
+                 const std::vector<uint32_t>& order) override {
+        conf_.assign(quads.size(), {});
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const Quad& q = quads[i];
             auto dist = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); };
             const float d02 = static_cast<float>(dist(q[0], q[1], q[4], q[5]));
             const float d13 = static_cast<float>(dist(q[2], q[3], q[6], q[7]));
             const float mean_diagonal = (d02 + d13) * 0.5f;
-            const cv::Point2f a = candidates[i].anchor;
+            const cv::Point2f a = candidates[order[i]].anchor;
             float c[4];
             for (size_t j = 0; j < 4; ++j) {
                 c[j] = static_cast<float>(1.0 - dist(a.x, a.y, q[2 * j], q[2 * j + 1]) / mean_diagonal);
@@ -91,15 +94,15 @@ public:
         }
     }
 
-    void merge(std::vector<tesk::EastResult>& candidates, size_t into, size_t from) override {
+    void merge(std::vector<Quad>& quads, size_t into, size_t from) override {
         std::array<float, 8> ci = conf_[into];
         std::array<float, 8> ck = conf_[from];
         for (size_t e = 0; e < 8; ++e) {
             if (ci[e] < 0.5f) ci[e] = 0.00001f;
             if (ck[e] < 0.5f) ck[e] = 0.00001f;
         }
-        std::vector<float>& qi = candidates[into].coords;
-        const std::vector<float>& qk = candidates[from].coords;
+        Quad& qi = quads[into];
+        const Quad& qk = quads[from];
         for (size_t e = 0; e < 8; ++e) {
             const double wi = static_cast<double>(ci[e]) * ci[e];
             const double wk = static_cast<double>(ck[e]) * ck[e];
@@ -121,47 +124,107 @@ private:
     std::vector<std::array<float, 8>> conf_;
 };
 
-void greedy_suppress(std::vector<tesk::EastResult>& candidates, std::vector<tesk::EastResult>& kept,
-                     float overlap_ratio, float score_threshold, bool nms_min, bool sort_by_score,
-                     CornerMerger* merger) {
-    if (candidates.empty()) return;
-    if (sort_by_score) std::stable_sort(candidates.begin(), candidates.end(), tesk::OcrResult::greater);
+}  // namespace
 
-    const size_t n = candidates.size();
-    std::vector<bool> suppressed(n, false);
-    std::vector<bool> is_kept(n, false);
-    std::vector<float> area(n, 0.0f);
-    for (size_t i = 0; i < n; ++i) {
-        const tesk::EastResult& c = candidates[i];
-        if (c.score < score_threshold || c.coords.size() < kQuadValues) {
-            suppressed[i] = true;
-            continue;
-        }
-        area[i] = poly_area(quad_polygon(c.coords));
-    }
-    if (merger) merger->prepare(candidates);
-
-    for (size_t i = 0; i < n; ++i) {
-        if (suppressed[i]) continue;
-        is_kept[i] = true;
-        for (size_t k = i + 1; k < n; ++k) {
-            if (suppressed[k] || boxes_apart(candidates[i].coords, candidates[k].coords)) continue;
-            std::vector<cv::Point2f> pi = quad_polygon(candidates[i].coords);
-            std::vector<cv::Point2f> pk = quad_polygon(candidates[k].coords);
-            const float inter = poly_intersect_area(pi, pk);
-            if (!(inter > 0.0f)) continue;
-            if (inter / (area[i] + area[k] - inter) > overlap_ratio) {
-                suppressed[k] = true;
-                if (merger) merger->merge(candidates, i, k);
-            } else if (nms_min && inter / std::min(area[i], area[k]) > overlap_ratio) {
-                suppressed[k] = true;
-            }
-        }
-    }
-
+void suppress_candidates(int type, const std::vector<EastCandidate>& candidates, std::vector<KeptCandidate>& kept,
+                         float overlap_ratio, float score_threshold, bool nms_min) {
     kept.clear();
-    for (size_t i = 0; i < n; ++i) {
-        if (is_kept[i]) kept.push_back(candidates[i]);
+    const size_t n = candidates.size();
+    if (n == 0) return;
+    std::vector<uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    if (type != CORNER_AWARE_NMS) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&candidates](uint32_t a, uint32_t b) { return candidates[a].score > candidates[b].score; });
+    }
+
+    // Working state in visiting order. The candidates still in play (above the threshold and
+    // not suppressed) form a list that every scan compacts, so later scans read only them, in
+    // order, with their boxes at hand; corners and areas are read only for boxes that meet.
+    struct Alive {
+        Box box;
+        uint32_t position;
+    };
+    std::vector<Quad> quads(n);
+    std::vector<float> area(n, 0.0f);
+    std::vector<Alive> alive;
+    alive.reserve(n);
+    for (size_t p = 0; p < n; ++p) {
+        const EastCandidate& c = candidates[order[p]];
+        quads[p] = c.quad;
+        if (c.score < score_threshold) continue;
+        area[p] = quad_area(c.quad.data());
+        alive.push_back(Alive{bounding_box(c.quad), static_cast<uint32_t>(p)});
+    }
+    LocalityMerger locality;
+    CornerConfidenceMerger corner;
+    CornerMerger* merger = type == LOCALITY_AWARE_NMS ? static_cast<CornerMerger*>(&locality)
+                           : type == CORNER_AWARE_NMS ? static_cast<CornerMerger*>(&corner)
+                                                      : nullptr;
+    if (merger) merger->prepare(quads, candidates, order);
+
+    // The first candidate in play is kept; it suppresses (and may absorb) later ones in order.
+    size_t count = alive.size();
+    for (size_t first = 0; first < count; ++first) {
+        const size_t i = alive[first].position;
+        Box box_i = alive[first].box;
+        size_t out = first + 1;
+        for (size_t r = first + 1; r < count; ++r) {
+            const Alive next = alive[r];
+            bool drop = false;
+            if (!boxes_apart(box_i, next.box)) {
+                const size_t k = next.position;
+                const float inter = quad_intersect_area(quads[i].data(), quads[k].data());
+                if (inter > 0.0f) {
+                    if (inter / (area[i] + area[k] - inter) > overlap_ratio) {
+                        drop = true;
+                        if (merger) {
+                            merger->merge(quads, i, k);
+                            box_i = bounding_box(quads[i]);
+                        }
+                    } else if (nms_min && inter / std::min(area[i], area[k]) > overlap_ratio) {
+                        drop = true;
+                    }
+                }
+            }
+            alive[out] = next;
+            out += drop ? 0 : 1;
+        }
+        count = out;
+        kept.push_back(KeptCandidate{order[i], quads[i]});
+    }
+}
+
+namespace {
+
+void suppress_records(int type, std::vector<tesk::EastResult>& candidates, std::vector<tesk::EastResult>& kept,
+                      float overlap_ratio, float score_threshold, bool nms_min) {
+    if (candidates.empty()) return;
+    if (type != CORNER_AWARE_NMS) std::stable_sort(candidates.begin(), candidates.end(), tesk::OcrResult::greater);
+    // Records too short for a quadrilateral neither survive nor suppress: leave them out. The
+    // rest are in visiting order already, which the stable sort inside keeps.
+    std::vector<EastCandidate> plain;
+    std::vector<size_t> record;
+    plain.reserve(candidates.size());
+    record.reserve(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const tesk::EastResult& r = candidates[i];
+        if (r.coords.size() < kQuadValues) continue;
+        EastCandidate c;
+        c.score = r.score;
+        c.det_id = r.det_id;
+        std::copy_n(r.coords.begin(), kQuadValues, c.quad.begin());
+        c.anchor = r.anchor;
+        plain.push_back(c);
+        record.push_back(i);
+    }
+    std::vector<KeptCandidate> survivors;
+    suppress_candidates(type, plain, survivors, overlap_ratio, score_threshold, nms_min);
+    kept.clear();
+    for (const KeptCandidate& s : survivors) {
+        tesk::EastResult& r = candidates[record[s.index]];
+        std::copy(s.quad.begin(), s.quad.end(), r.coords.begin());
+        kept.push_back(r);
     }
 }
 
@@ -169,19 +232,17 @@ void greedy_suppress(std::vector<tesk::EastResult>& candidates, std::vector<tesk
 
 void standard_nms(std::vector<tesk::EastResult>& candidates, std::vector<tesk::EastResult>& kept,
                   float overlap_ratio, float score_threshold, bool nms_min) {
-    greedy_suppress(candidates, kept, overlap_ratio, score_threshold, nms_min, true, nullptr);
+    suppress_records(STANDARD_NMS, candidates, kept, overlap_ratio, score_threshold, nms_min);
 }
 
 void locality_aware_nms(std::vector<tesk::EastResult>& candidates, std::vector<tesk::EastResult>& kept,
                         float overlap_ratio, float score_threshold, bool nms_min) {
-    LocalityMerger merger;
-    greedy_suppress(candidates, kept, overlap_ratio, score_threshold, nms_min, true, &merger);
+    suppress_records(LOCALITY_AWARE_NMS, candidates, kept, overlap_ratio, score_threshold, nms_min);
 }
 
 void corner_aware_nms(std::vector<tesk::EastResult>& candidates, std::vector<tesk::EastResult>& kept,
                       float overlap_ratio, float score_threshold, bool nms_min) {
-    CornerConfidenceMerger merger;
-    greedy_suppress(candidates, kept, overlap_ratio, score_threshold, nms_min, false, &merger);
+    suppress_records(CORNER_AWARE_NMS, candidates, kept, overlap_ratio, score_threshold, nms_min);
 }
 
 }  // namespace qal_lunvek

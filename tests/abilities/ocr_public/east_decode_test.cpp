@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "abilities/ocr_public/east_nms.h"
+
 namespace qal_lunvek {
 namespace {
 
@@ -142,6 +144,37 @@ TEST(EastDecode, GroupingAndStableOrder) {
     EXPECT_FLOAT_EQ(out[0].score, 0.9f);
     EXPECT_EQ(out[1].det_id, 1);
     EXPECT_EQ(out[2].det_id, 2);
+}
+
+TEST(EastDecode, MergingSuppressionRewritesCoordsAndKeepsTheDecodedQuadAsCrop) {
+    // Cells (1, 1) and (1, 2) at stride 4 decode to 12 x 12 boxes around (4, 4) and (8, 4); the
+    // better one absorbs the other. The records carry the merged corners the record interface
+    // computes, and the survivor's own decoded corners as crop.
+    const std::vector<float> better = {-2, -2, 10, -2, 10, 10, -2, 10};
+    const std::vector<float> worse = {2, -2, 14, -2, 14, 10, 2, 10};
+    for (int type : {LOCALITY_AWARE_NMS, CORNER_AWARE_NMS}) {
+        EastDecodeParam p = params();
+        p.nms_type = type;
+        p.nms_overlap_ratio = 0.1f;
+        std::vector<tesk::OcrResult> out;
+        ASSERT_EQ(decode_east_outputs(score_map(2, 4, 4, {{1, 1, 1, 0.9f}, {1, 1, 2, 0.8f}}), geometry(4, 4, 6, 6),
+                                      1.0f, 16, 16, p, out),
+                  QAL_OK);
+        ASSERT_EQ(out.size(), 1u) << type;
+        std::vector<tesk::EastResult> records = {tesk::EastResult(better, 1.0f, 0.9f, {4, 4}),
+                                                 tesk::EastResult(worse, 1.0f, 0.8f, {8, 4})};
+        std::vector<tesk::EastResult> kept;
+        if (type == LOCALITY_AWARE_NMS) {
+            locality_aware_nms(records, kept, 0.1f, 0.5f, false);
+        } else {
+            corner_aware_nms(records, kept, 0.1f, 0.5f, false);
+        }
+        ASSERT_EQ(kept.size(), 1u) << type;
+        EXPECT_EQ(out[0].coords, kept[0].coords) << type;
+        EXPECT_NE(out[0].coords, better) << type;
+        EXPECT_EQ(out[0].crop_coords, better) << type;
+        EXPECT_FLOAT_EQ(out[0].score, 0.9f) << type;
+    }
 }
 
 TEST(EastDecode, MisshapenOutputsFailInsteadOfOverReading) {

@@ -20,7 +20,16 @@ float poly_area(const std::vector<cv::Point2f>& pts);
 // (b is the subject, a the clip polygon); self-intersecting input counts by the even-odd rule.
 // Returns 0 when they only touch or do not meet, and -1 when the clipper fails (non-finite
 // coordinates, no memory, a degenerate sweep), which callers take as no overlap.
+// Two quadrilaterals take the convex fast path of quad_intersect_area.
 float poly_intersect_area(std::vector<cv::Point2f>& a, std::vector<cv::Point2f>& b);
+
+// poly_intersect_area through the general clipper, whatever the shapes (b is the subject).
+// Returns the measure, or -1 when the clipper fails.
+float clipped_intersect_area(const cv::Point2f* a, size_t na, const cv::Point2f* b, size_t nb);
+
+// The measure of poly_area over `n` points, with the arithmetic of cv::contourArea and
+// cv::arcLength (double sums, single-precision edge lengths) but no point list. 0 for n == 0.
+double polygon_measure(const cv::Point2f* pts, size_t n);
 
 // Makes `poly` one contour (hole flag 0) of the points as doubles, in order. Earlier contents of
 // `poly` are overwritten, not freed. Returns gpc::GPC_OK, or gpc::GPC_NO_MEMORY with `poly`
