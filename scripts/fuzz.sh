@@ -24,6 +24,8 @@ printf '\x81-1\xef\xbc\x8c234.5' > "$corpus/field_kernels/wide_comma"
 # A pattern and a text for the regex kernels (the style byte cuts after the pattern).
 printf '\x54\\d+A12B345' > "$corpus/field_kernels/pattern"
 printf '\x7e12345678901.5\xe5\xa3\xb9\xe4\xbd\xb0\xe5\x9c\x86\xe6\x95\xb4' > "$corpus/field_kernels/both"
+# A country code and name line, and an English name and name line, for the passport kernels.
+printf '\x7eCHN\xe7\x94\xb2/JIASURNAME,GIVEN\xe4\xb9\x99/YI' > "$corpus/field_kernels/passport"
 
 status=0
 for target in model_decrypt huffman_decode poly_clip field_kernels; do
