@@ -3,7 +3,8 @@
 // single characters must throw std::range_error on invalid UTF-8 and nothing else; on valid UTF-8
 // every text they return must be valid UTF-8 too. The regex kernels take the first field as a
 // pattern and the second as the text; a pattern that does not compile or hits a match limit
-// throws RegexKernelError, which is allowed.
+// throws RegexKernelError, which is allowed. The number kernels take any bytes without throwing
+// and keep only ASCII; the passport kernels build their texts from the two fields.
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include "abilities/postprocess/field_kernels/money_capitals.h"
 #include "abilities/postprocess/field_kernels/money_figures.h"
 #include "abilities/postprocess/field_kernels/money_reconcile.h"
+#include "abilities/postprocess/field_kernels/number_kernels.h"
+#include "abilities/postprocess/field_kernels/passport_kernels.h"
 #include "abilities/postprocess/field_kernels/regex_kernels.h"
 #include "abilities/postprocess/field_kernels/time_kernels.h"
 #include "core/utils/utf8_codec.h"
@@ -113,6 +116,34 @@ void run_sometimes_character_kernel(const std::string& text, bool valid, Kernel 
     }
 }
 
+
+void run_number_kernels(const std::string& text) {
+    for (auto kernel : {norm_invoice_num_kernel, norm_invoice_code_kernel, norm_check_code_kernel, norm_id_kernel}) {
+        for (char c : kernel(text))
+            if (static_cast<unsigned char>(c) >= 0x80) abort();
+    }
+}
+
+// `first` is the country code and the first name line, `second` the English name and the second
+// name line. Only splitting a name line reads characters.
+void run_passport_kernels(const std::string& first, const std::string& second) {
+    const bool valid = valid_utf8(first) && valid_utf8(second);
+    tesk::OcrResult mrz = result_of(second, 0.5f);
+    passport_mrzcode_check_kernel(result_of(first, 0.5f), result_of(second, 0.5f), mrz);
+    if (valid) require_valid(mrz.text);
+    try {
+        std::vector<tesk::OcrResult> chinese{result_of(second, 0.5f)};
+        std::vector<tesk::OcrResult> english{result_of(first, 0.5f)};
+        passport_name_norm_kernel(chinese, english, {result_of(first, 0.5f)}, {result_of(second, 0.5f)});
+        if (!valid) abort();  // invalid text must have thrown
+        require_valid(chinese.front().text);
+        require_valid(english.front().text);
+    } catch (const std::range_error&) {
+        if (valid) abort();
+    }
+}
+
+
 void run_name_kernels(const std::string& text, bool valid) {
     if (valid) require_valid(remove_digit(text));
     run_sometimes_character_kernel(text, valid, [](const std::string& t) { return parse_commodity_name(t); });
@@ -161,5 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_character_kernels(text.substr(0, cut), text.substr(cut), mode);
     run_character_kernels(text, text, mode);
     run_pattern_kernels(text.substr(0, cut), text.substr(cut));
+    run_number_kernels(text);
+    run_passport_kernels(text.substr(0, cut), text.substr(cut));
     return 0;
 }

@@ -30,6 +30,8 @@ printf '\x7e2019\xe5\xb9\xb405\xe6\x9c\x8812\xe6\x97\xa5 12:30-2029.05.12' > "$c
 printf '\x40*\xe6\xb1\xbd\xe6\xb2\xb9*92\xe8\xbd\xa6\xe7\x94\xa8\xe4\xba\xac' > "$corpus/field_kernels/fuel"
 { printf '\x40'; head -c 15000 /dev/zero | tr '\0' '.'; printf '12MAR2019'; } > "$corpus/field_kernels/long_dots"
 { printf '\x40'; head -c 15000 /dev/zero | tr '\0' '1'; printf 'MAR2019'; } > "$corpus/field_kernels/long_digits"
+# A country code and name line, and an English name and name line, for the passport kernels.
+printf '\x7eCHN\xe7\x94\xb2/JIASURNAME,GIVEN\xe4\xb9\x99/YI' > "$corpus/field_kernels/passport"
 
 status=0
 for target in model_decrypt huffman_decode poly_clip field_kernels; do

@@ -172,8 +172,7 @@ public:
         PacketData& packet, const std::vector<std::string>& conf_key);
     int single_condition_replace(const std::vector<std::string>& input, const std::vector<std::string>& output,
         PacketData& packet, const std::vector<std::string>& conf_key);
-    // The stage's own class table (single_remove_key records removed fields in it).
-    const finance_recg_table& class_table() const { return recg_table; }
+
     // Invoice numbers, invoice codes, check codes and identity numbers: each result of input i is
     // cleaned by its number kernel and the lists are written to output i (one output per input).
     int single_norm_invoice_num(const std::vector<std::string>& input, const std::vector<std::string>& output,
@@ -226,6 +225,8 @@ public:
                                         PacketData& packet, const std::vector<std::string>& conf_key);
 
     const std::vector<postprocess_step>& steps() const { return func_params_list; }
+    // The stage's own class table (single_remove_key records removed fields in it).
+    const finance_recg_table& class_table() const { return recg_table; }
     const std::unordered_map<std::string, rule_function>& rule_table() const { return func_map; }
     // Binds `rule_name` to `rule`, replacing any entry of that name; init keeps it. A seam that
     // lets a test watch the run's packet from inside a step.

@@ -94,6 +94,23 @@ TEST_F(MoneyRuleFixture, PerResultRulesFailWithoutInput) {
     EXPECT_EQ(texts_of(kv, "big"), (Texts{"壹佰圆整", "\xFF"}));
 }
 
+TEST_F(MoneyRuleFixture, OutputCountMismatchWritesNothing) {
+    kv.fields["amount"] = {scored("12,5")};
+    const std::pair<const char*, bool> rules[] = {{"single_norm_small_money", true},
+                                                  {"single_norm_mix_money", false},
+                                                  {"single_money_big_to_small", false},
+                                                  {"single_money_small_to_big", false}};
+    for (const auto& rule : rules) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run(rule.first, {"amount"}, {"x", "y"}), -1) << rule.first;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        // Only the figures rule reports the failed save with a line of its own.
+        EXPECT_EQ(printed.find("-1\n") != std::string::npos, rule.second) << rule.first << ": " << printed;
+        EXPECT_EQ(kv.fields.count("x") + kv.fields.count("y"), 0u) << rule.first;
+    }
+    EXPECT_EQ(texts_of(kv, "amount"), Texts{"12,5"});
+}
+
 TEST_F(MoneyRuleFixture, MoneyCheckMeetsOnlyTheFirstResults) {
     kv.fields["figures"] = {scored("124.45", 0.9f), scored("999", 1.0f)};
     kv.fields["capitals"] = {scored("壹佰贰拾叁圆肆角伍分", 0.8f)};

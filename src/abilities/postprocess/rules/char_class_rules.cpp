@@ -16,10 +16,6 @@ namespace qal_lunvek {
 
 namespace {
 
-general_vertical_kv_ret* record_of(PacketData& packet) {
-    return packet.get_element<general_vertical_kv_ret*>("kv_results", nullptr);
-}
-
 // For each input i that holds results: a copy of its list with every text transformed replaces
 // the field named by output i (created when absent); without an output i the copy is dropped.
 template <typename Transform>

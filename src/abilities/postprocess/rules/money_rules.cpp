@@ -10,6 +10,7 @@
 #include "abilities/postprocess/general_vert_conf.h"
 #include "abilities/postprocess/kv_field_access.h"
 #include "abilities/postprocess/postprocess_ability.h"
+#include "abilities/postprocess/rule_frame.h"
 
 namespace qal_lunvek {
 
@@ -24,64 +25,53 @@ std::string money_mode(const PacketData& packet, const std::vector<std::string>&
     return mode;
 }
 
-// Copies the inputs, rewrites every result with `work` and saves the outputs. -1 (nothing written)
-// when no input can be read or the outputs do not match; a throw of `work` also writes nothing.
-template <typename Work>
-int rewrite_each_result(const std::vector<std::string>& input, const std::vector<std::string>& output,
-                        general_vertical_kv_ret* kv, Work work, bool print_failure) {
-    ocr_result_lists lists;
-    if (load_input(input, kv, lists) != 0 || lists.empty()) return -1;
+// Replaces the text of every result by `text_of(result)`, which may also lower its score.
+template <typename TextOf>
+int rewrite_texts(ocr_result_lists& lists, TextOf text_of) {
     for (auto& list : lists)
-        for (tesk::OcrResult& result : list) result.text = work(result);
-    if (save_output(output, kv, lists) != 0) {
-        if (print_failure) std::cout << "-1" << std::endl;
-        return -1;
-    }
+        for (tesk::OcrResult& result : list) result.text = text_of(result);
     return 0;
-}
-
-general_vertical_kv_ret* record_of(PacketData& packet) {
-    return packet.get_element<general_vertical_kv_ret*>("kv_results", nullptr);
 }
 
 }  // namespace
 
+// The style is read once the inputs have loaded.
 int PostprocessAbility::single_norm_small_money(const std::vector<std::string>& input,
                                                 const std::vector<std::string>& output, PacketData& packet,
                                                 const std::vector<std::string>& conf_key) {
-    if (!packet.has_element("kv_results")) return 0;
-    general_vertical_kv_ret* kv = record_of(packet);
-    const std::string mode = money_mode(packet, conf_key);
-    return rewrite_each_result(
-        input, output, kv, [&mode](tesk::OcrResult& r) { return norm_small_money_kernel(r, mode); }, true);
+    return run_on_field_copies(
+        input, output, packet,
+        [&](ocr_result_lists& lists) {
+            const std::string mode = money_mode(packet, conf_key);
+            return rewrite_texts(lists, [&](tesk::OcrResult& r) { return norm_small_money_kernel(r, mode); });
+        },
+        SaveFailureLine::kPrintMinusOne);
 }
 
 int PostprocessAbility::single_norm_mix_money(const std::vector<std::string>& input,
                                               const std::vector<std::string>& output, PacketData& packet,
                                               const std::vector<std::string>& conf_key) {
-    if (!packet.has_element("kv_results")) return 0;
-    general_vertical_kv_ret* kv = record_of(packet);
-    const std::string mode = money_mode(packet, conf_key);
-    return rewrite_each_result(
-        input, output, kv, [&mode](tesk::OcrResult& r) { return norm_mix_money_kernel(r, mode); }, false);
+    return run_on_field_copies(input, output, packet, [&](ocr_result_lists& lists) {
+        const std::string mode = money_mode(packet, conf_key);
+        return rewrite_texts(lists, [&](tesk::OcrResult& r) { return norm_mix_money_kernel(r, mode); });
+    });
 }
 
 int PostprocessAbility::single_money_big_to_small(const std::vector<std::string>& input,
                                                   const std::vector<std::string>& output, PacketData& packet,
                                                   const std::vector<std::string>&) {
-    if (!packet.has_element("kv_results")) return 0;
-    return rewrite_each_result(
-        input, output, record_of(packet),
-        [](tesk::OcrResult& r) { return convert_big2small_money(r.text, kMoneyNormPoint); }, false);
+    return run_on_field_copies(input, output, packet, [](ocr_result_lists& lists) {
+        return rewrite_texts(lists,
+                             [](tesk::OcrResult& r) { return convert_big2small_money(r.text, kMoneyNormPoint); });
+    });
 }
 
 int PostprocessAbility::single_money_small_to_big(const std::vector<std::string>& input,
                                                   const std::vector<std::string>& output, PacketData& packet,
                                                   const std::vector<std::string>&) {
-    if (!packet.has_element("kv_results")) return 0;
-    return rewrite_each_result(
-        input, output, record_of(packet), [](tesk::OcrResult& r) { return convert_small2big_money(r.text); },
-        false);
+    return run_on_field_copies(input, output, packet, [](ocr_result_lists& lists) {
+        return rewrite_texts(lists, [](tesk::OcrResult& r) { return convert_small2big_money(r.text); });
+    });
 }
 
 int PostprocessAbility::relation_money_check(const std::vector<std::string>& input,

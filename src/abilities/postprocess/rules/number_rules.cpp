@@ -5,6 +5,7 @@
 #include "abilities/postprocess/field_kernels/number_kernels.h"
 #include "abilities/postprocess/kv_field_access.h"
 #include "abilities/postprocess/postprocess_ability.h"
+#include "abilities/postprocess/rule_frame.h"
 
 namespace qal_lunvek {
 
@@ -14,13 +15,11 @@ using text_kernel = std::string (*)(std::string);
 
 int apply_text_kernel(const std::vector<std::string>& input, const std::vector<std::string>& output,
                       PacketData& packet, text_kernel kernel) {
-    if (!packet.has_element("kv_results")) return 0;
-    general_vertical_kv_ret* kv = packet.get_element<general_vertical_kv_ret*>("kv_results", nullptr);
-    ocr_result_lists lists;
-    if (load_input(input, kv, lists) != 0 || lists.empty()) return -1;
-    for (auto& list : lists)
-        for (auto& result : list) result.text = kernel(result.text);
-    return save_output(output, kv, lists) == 0 ? 0 : -1;
+    return run_on_field_copies(input, output, packet, [kernel](ocr_result_lists& lists) {
+        for (auto& list : lists)
+            for (auto& result : list) result.text = kernel(result.text);
+        return 0;
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "abilities/postprocess/general_vert_conf.h"
 #include "abilities/postprocess/postprocess_ability.h"
+#include "abilities/postprocess/rule_frame.h"
 #include "abilities/postprocess/rules/in_place_texts.h"
 #include "core/utils/str_helper.h"
 
@@ -52,10 +53,6 @@ bool listed_words(PacketData& packet, const std::vector<std::string>& conf_key, 
     if (widen_all(option.single_set, wide)) return true;
     result = -1;
     return false;
-}
-
-general_vertical_kv_ret* record_of(PacketData& packet) {
-    return packet.get_element<general_vertical_kv_ret*>("kv_results", nullptr);
 }
 
 }  // namespace

@@ -108,6 +108,15 @@ TEST(ConvertSmall2Big, WritesCapitals) {
         {"1234567890123", ""},
     };
     for (const TextCase& c : cases) EXPECT_EQ(convert_small2big_money(c.input), c.expected) << c.input;
+
+    // Amounts that give no capitals say so, with the figures that were kept.
+    const TextCase failures[] = {{"abc", ""}, {"1234567890123", "1234567890123"}};  // input, figures kept
+    for (const TextCase& c : failures) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(convert_small2big_money(c.input), "");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("error in split small_money for `") + c.expected + "`\n");
+    }
 }
 
 TEST(MoneyCapitals, RoundTripsEveryCent) {
