@@ -101,6 +101,12 @@ void Tensor::ShareData(std::shared_ptr<const void> data, size_t bytes, Precision
     slot_->has_data = true;
 }
 
+template <typename T>
+const T* Tensor::data() const {
+    if (!slot_->has_data || slot_->precision != precision_of<T>()) return nullptr;
+    return reinterpret_cast<const T*>(slot_->is_output ? slot_->result.data : slot_->input_data());
+}
+
 void Tensor::SetLoD(const lod_t& lod) { slot_->lod = lod; }
 
 lod_t Tensor::lod() const { return slot_->lod; }
@@ -111,6 +117,10 @@ template float* Tensor::mutable_data<float>(TargetType);
 template int32_t* Tensor::mutable_data<int32_t>(TargetType);
 template int64_t* Tensor::mutable_data<int64_t>(TargetType);
 template uint8_t* Tensor::mutable_data<uint8_t>(TargetType);
+template const float* Tensor::data<float>() const;
+template const int32_t* Tensor::data<int32_t>() const;
+template const int64_t* Tensor::data<int64_t>() const;
+template const uint8_t* Tensor::data<uint8_t>() const;
 template void Tensor::CopyToCpu<float>(float*) const;
 template void Tensor::CopyToCpu<int32_t>(int32_t*) const;
 template void Tensor::CopyToCpu<uint8_t>(uint8_t*) const;

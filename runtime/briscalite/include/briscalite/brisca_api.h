@@ -91,6 +91,12 @@ public:
     template <typename T>
     void CopyToCpu(T* out) const;
 
+    // Read access: an input's elements as last written or shared (null before), an output's
+    // after a run (null before); null too when T is not the slot's precision (an output's is
+    // float).
+    template <typename T>
+    const T* data() const;
+
     void SetLoD(const lod_t& lod);
     lod_t lod() const;
     PrecisionType precision() const;
