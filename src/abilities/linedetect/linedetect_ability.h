@@ -16,8 +16,9 @@ extern const char* const kLinedetectAbilityName;
 // quadrilateral detector and labels it with a 1-based class key of its field class table.
 // Always on.
 //   pre_process:  "direct_output_img" -> work "linedetect_input" (the network input: the RGB
-//                 canvas of the mean colour, mean subtracted, planar), "linedetect_scale". -1300 for an empty or unusable image or a resized
-//                 side below 1; -1101 with is_color off.
+//                 canvas of the mean colour, mean subtracted, planar), "linedetect_scale".
+//                 -1300 for an empty or unusable image or a resized side below 1; -1101 with
+//                 is_color off.
 //   process:      the network (input v - mean per plane, no division); 16 when it fails.
 //   post_process: out "linedetect_result" (sorted by score, highest first; possibly empty) and
 //                 "finance_recg_table" (a copy of the table); 16 for a misshapen network output.

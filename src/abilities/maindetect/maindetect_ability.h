@@ -12,7 +12,8 @@ extern const char* const kMaindetectAbilityName;
 // detector and publishes its perspective crop.
 //   pre_process: "input_frames" -> work "src_image" (the frame, or a colour-corrected copy of
 //                it; the caller's pixels are never written), "maindetect_input" (the network
-//                input: the RGB canvas of the mean colour, normalised, planar), "maindetect_scale". 4 without a frame, 6 for a frame that is not usable BGR,
+//                input: the RGB canvas of the mean colour, normalised, planar),
+//                "maindetect_scale". 4 without a frame, 6 for a frame that is not usable BGR,
 //                -1300 for an empty frame or a resized side below 1, -1101 with is_color off.
 //   process:     the network; 16 when it fails.
 //   post_process: out "src_image" always; with the switch off "maindetect_output_img" = the

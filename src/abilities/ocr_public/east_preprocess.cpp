@@ -160,19 +160,31 @@ QALStatus east_input_preprocess(const cv::Mat& image, const EastResizeParam& par
     const size_t plane = static_cast<size_t>(width) * static_cast<size_t>(height);
     float* planes[3];
     for (int c = 0; c < 3; ++c) planes[c] = input.data<float>() + static_cast<size_t>(c) * plane;
-    for (int c = 0; c < 3; ++c) {
-        // Plane c is red, green, blue in turn: BGR channel 2 - c of the resized image.
-        const float* values = lut[c];
-        const float pad = values[pad_byte[c]];
-        const int channel = 2 - c;
-        float* out = planes[c];
-        for (int y = 0; y < plan.nh; ++y, out += width) {
-            const unsigned char* px = resized.ptr<unsigned char>(y) + channel;
-            for (int x = 0; x < plan.nw; ++x, px += 3) out[x] = values[*px];
-            std::fill(out + plan.nw, out + width, pad);
+    // Plane 0 is red: BGR channel 2 of the resized image; plane 2 blue, channel 0.
+    const float* red = lut[0];
+    const float* green = lut[1];
+    const float* blue = lut[2];
+    float pad[3];
+    for (int c = 0; c < 3; ++c) pad[c] = lut[c][pad_byte[c]];
+    const size_t row_step = static_cast<size_t>(width);
+    for (int y = 0; y < plan.nh; ++y) {
+        const unsigned char* px = resized.ptr<unsigned char>(y);
+        float* r = planes[0] + static_cast<size_t>(y) * row_step;
+        float* g = planes[1] + static_cast<size_t>(y) * row_step;
+        float* b = planes[2] + static_cast<size_t>(y) * row_step;
+        for (int x = 0; x < plan.nw; ++x, px += 3) {
+            r[x] = red[px[2]];
+            g[x] = green[px[1]];
+            b[x] = blue[px[0]];
         }
-        std::fill(out, planes[c] + plane, pad);
+        for (int c = 0; c < 3; ++c) {
+            float* row = planes[c] + static_cast<size_t>(y) * row_step;
+            std::fill(row + plan.nw, row + width, pad[c]);
+        }
     }
+    // The rows below the resized image.
+    for (int c = 0; c < 3; ++c)
+        std::fill(planes[c] + static_cast<size_t>(plan.nh) * row_step, planes[c] + plane, pad[c]);
     return QAL_OK;
 }
 

@@ -27,10 +27,10 @@ public:
     virtual int feed(const Tensor& tensor) = 0;
     // Runs the network. Returns 0, 3 before a successful init_from_buffer, 5 when the run fails.
     virtual int predict() = 0;
-    // Reshapes `tensor` to network output `tensor.index` (keeping its buffer when the element
-    // count is unchanged, so a tensor reused across runs allocates nothing) and copies its elements in as the
+    // Reshapes `tensor` to network output `tensor.index` and copies its elements in as the
     // tensor's current element type (int and float: the 4-byte float32 elements unchanged;
-    // unsigned char: one byte per element). Returns 0, 11 on failure (int64 or unsupported
+    // unsigned char: one byte per element). The buffer is kept when the element count is
+    // unchanged, so a tensor reused across runs allocates nothing. Returns 0, 11 on failure (int64 or unsupported
     // element type, missing slot, no completed run), 3 before a successful init_from_buffer.
     virtual int fetch(Tensor& tensor) = 0;
 
