@@ -185,8 +185,8 @@ int Engine::process(const std::string& pipeline_name, const std::vector<ImageFra
     }
 
     std::vector<ImageFrame> working;
-    std::vector<std::unique_ptr<unsigned char[]>> buffers;  // freed when the request returns
     working.reserve(frames.size());
+    size_t converted = 0;
     for (const ImageFrame& frame : frames) {
         if (frame.format == PIXEL_FORMAT_BGR) {
             if (frame.data == nullptr) {
@@ -198,23 +198,36 @@ int Engine::process(const std::string& pipeline_name, const std::vector<ImageFra
         }
         const size_t bytes = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3;
         try {
-            std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes]);
-            const int status = ImageUtilsImpl::Instance().color_convert(&frame, PIXEL_FORMAT_BGR, buffer.get());
+            unsigned char* buffer = conversion_buffer(converted++, bytes);
+            const int status = ImageUtilsImpl::Instance().color_convert(&frame, PIXEL_FORMAT_BGR, buffer);
             if (status != 0) {
                 TAV_ERROR("Convert to bgr failed, errno {}", status);
                 return QAL_COLOR_CONVERT_FAILED;
             }
-            working.push_back(ImageFrame{buffer.get(), frame.width, frame.height, PIXEL_FORMAT_BGR});
-            buffers.push_back(std::move(buffer));
+            working.push_back(ImageFrame{buffer, frame.width, frame.height, PIXEL_FORMAT_BGR});
         } catch (...) {
             return QAL_COLOR_CONVERT_FAILED;
         }
     }
 
+    conversion_buffers.resize(converted);  // buffers of frames this request did not have are released
+
     PacketData in;
     in.set_element<std::vector<ImageFrame>>("input_frames", working);
     in.set_element<bool>("is_pre_filtering", pre_filtering);
     return process(pipeline_name, in, out);
+}
+
+unsigned char* Engine::conversion_buffer(size_t i, size_t bytes) {
+    if (conversion_buffers.size() <= i) conversion_buffers.resize(i + 1);
+    ConversionBuffer& held = conversion_buffers[i];
+    if (held.bytes != bytes) {
+        held.data.reset();  // the old size is released before the new one is taken
+        held.bytes = 0;
+        held.data.reset(new unsigned char[bytes]);
+        held.bytes = bytes;
+    }
+    return held.data.get();
 }
 
 int Engine::process(const std::string& pipeline_name, const PacketData& in, PacketData& out) {

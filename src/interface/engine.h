@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/abstract_ability/base_object.h"
 #include "core/packet/packet_data.h"
@@ -47,8 +49,20 @@ private:
     // True, with a message naming `pipeline_name`, while the last init has failed.
     bool refuses_requests(const std::string& pipeline_name) const;
 
+    // The BGR buffer of the i-th converted frame of a request, kept from one request to the next
+    // (camera frames keep their size) and replaced only when the size changes. May throw
+    // std::bad_alloc.
+    unsigned char* conversion_buffer(size_t i, size_t bytes);
+
+    struct ConversionBuffer {
+        std::unique_ptr<unsigned char[]> data;
+        size_t bytes = 0;
+    };
+
     std::map<std::string, Pipeline*> pipelines;
     bool last_init_failed = false;
+    // Owned by this engine: the frames of its requests point into them until the next request.
+    std::vector<ConversionBuffer> conversion_buffers;
 };
 
 }  // namespace qal_lunvek

@@ -86,6 +86,23 @@ TEST(EngineRequest, ConvertsOtherFormatsAndUsesBgrInPlace) {
     EXPECT_EQ(out.get_element<int>("frame_count", -1), 0);
 }
 
+TEST(EngineRequest, KeepsItsConversionBufferWhileTheFrameSizeStays) {
+    ProbeEngine e;
+    PacketData out;
+    auto request = [&](int side, uint8_t first) {
+        std::vector<uint8_t> rgb(static_cast<size_t>(side) * side * 3, first);
+        rgb[2] = static_cast<uint8_t>(first + 2);
+        const std::vector<ImageFrame> frames = {{rgb.data(), side, side, PIXEL_FORMAT_RGB}};
+        EXPECT_EQ(e.engine.process("probe", frames, ImageOrientation{}, false, out), 0);
+        EXPECT_EQ(e.probe->first_pixel, (std::vector<uint8_t>{static_cast<uint8_t>(first + 2), first, first}));
+        return e.probe->frames.empty() ? nullptr : e.probe->frames[0].data;
+    };
+    const unsigned char* first = request(8, 10);
+    EXPECT_EQ(request(8, 20), first);  // same size: the same buffer, the new pixels
+    request(64, 30);                   // larger: a buffer that holds it
+    request(6, 40);
+}
+
 TEST(EngineRequest, FailureStatuses) {
     ProbeEngine e;
     std::vector<uint8_t> pixels(10 * 10 * 4, 0);

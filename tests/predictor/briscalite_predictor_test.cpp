@@ -49,6 +49,38 @@ TEST_F(LoadedPredictor, OutputsArriveBitForBitInAnIntTensor) {
     EXPECT_EQ(as_floats(as_float), as_floats(out));
 }
 
+TEST_F(LoadedPredictor, FeedReadsTheTensorInPlaceAndFetchKeepsTheOutputBuffer) {
+    load("affine_1x1.onnx");
+    Tensor input = float_tensor(0, {1, 3, 1, 2}, std::vector<float>(6, 0.0f));
+    ASSERT_EQ(predictor.feed(input), 0);
+    // Written after the feed: the run reads the tensor's own buffer, not a copy taken by feed.
+    const float values[] = {1, 2, 10, 20, 100, 200};
+    std::memcpy(input.data<float>(), values, sizeof values);
+    ASSERT_EQ(predictor.predict(), 0);
+    Tensor out(0);
+    ASSERT_EQ(predictor.fetch(out), 0);
+    EXPECT_EQ(as_floats(out), (std::vector<float>{321.5f, 642.5f, -1.0f, -2.0f}));
+
+    // The same tensors again: the output keeps its buffer, and the new values arrive.
+    const int* first_buffer = out.data<int>();
+    input.data<float>()[0] = 2;
+    ASSERT_EQ(predictor.feed(input), 0);
+    ASSERT_EQ(predictor.predict(), 0);
+    ASSERT_EQ(predictor.fetch(out), 0);
+    EXPECT_EQ(out.data<int>(), first_buffer);
+    EXPECT_NE(as_floats(out)[0], 321.5f);
+
+    // The runtime refuses memory that cannot hold the shape, and outputs.
+    namespace lite = brisca::lite_api_qalocr;
+    const auto& runtime = predictor.get_runtime_predictor();
+    std::unique_ptr<lite::Tensor> slot = runtime->GetInput(0);
+    const std::shared_ptr<const void> memory(input.buffer, input.buffer.get());
+    EXPECT_THROW(slot->ShareData(memory, 5 * sizeof(float), lite::PrecisionType::kFloat), std::invalid_argument);
+    EXPECT_THROW(slot->ShareData(memory, 6 * sizeof(float), lite::PrecisionType::kUnk), std::invalid_argument);
+    EXPECT_THROW(const_cast<lite::Tensor&>(*runtime->GetOutput(0)).ShareData(memory, 24, lite::PrecisionType::kFloat),
+                 std::logic_error);
+}
+
 TEST_F(LoadedPredictor, FetchIntoBytesRoundsAndClampsOneBytePerElement) {
     load("affine_1x1.onnx");
     ASSERT_EQ(predictor.feed(float_tensor(0, {1, 3, 1, 2}, {-7, 0.3f, 0, 0, 100, 0})), 0);

@@ -22,28 +22,31 @@ std::string slot_label(size_t i, const TensorSlot& slot) {
     return "slot " + std::to_string(i) + " ('" + slot.name + "')";
 }
 
-// An input slot as the network's blob; setInput copies it, so a header over the slot is enough.
+// An input slot as the network's blob. A float or int32 input is a header over the slot's
+// memory (setInput copies it into the network); the other precisions are converted.
 cv::Mat input_blob(size_t i, const TensorSlot& slot) {
-    std::vector<int> sizes(slot.shape.begin(), slot.shape.end());
-    if (sizes.empty()) sizes.push_back(1);
-    void* data = const_cast<unsigned char*>(slot.bytes.data());
+    int sizes[32];  // Resize allows at most 32 dimensions
+    int dims = 0;
+    for (int64_t d : slot.shape) sizes[dims++] = static_cast<int>(d);
+    if (dims == 0) sizes[dims++] = 1;
+    void* data = const_cast<unsigned char*>(slot.input_data());
     switch (slot.precision) {
-    case PrecisionType::kFloat: return cv::Mat(static_cast<int>(sizes.size()), sizes.data(), CV_32F, data);
-    case PrecisionType::kInt32: return cv::Mat(static_cast<int>(sizes.size()), sizes.data(), CV_32S, data);
+    case PrecisionType::kFloat: return cv::Mat(dims, sizes, CV_32F, data);
+    case PrecisionType::kInt32: return cv::Mat(dims, sizes, CV_32S, data);
     case PrecisionType::kUInt8: {
-        cv::Mat bytes(static_cast<int>(sizes.size()), sizes.data(), CV_8U, data);
+        cv::Mat bytes(dims, sizes, CV_8U, data);
         cv::Mat values;
         bytes.convertTo(values, CV_32F);
         return values;
     }
     case PrecisionType::kInt64: {
         // The DNN module has no 64-bit depth: narrow, refusing any value that does not fit.
-        cv::Mat narrowed(static_cast<int>(sizes.size()), sizes.data(), CV_32S);
+        cv::Mat narrowed(dims, sizes, CV_32S);
         int32_t* out = narrowed.ptr<int32_t>();
-        const size_t n = slot.bytes.size() / sizeof(int64_t);
+        const size_t n = slot.input_bytes() / sizeof(int64_t);
         for (size_t k = 0; k < n; ++k) {
             int64_t v;
-            std::memcpy(&v, slot.bytes.data() + k * sizeof(int64_t), sizeof v);
+            std::memcpy(&v, slot.input_data() + k * sizeof(int64_t), sizeof v);
             if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
                 throw std::out_of_range("input " + slot_label(i, slot) + ": int64 value " + std::to_string(v) +
                                         " does not fit 32 bits");
@@ -138,10 +141,9 @@ public:
             if (!inputs_[i].has_data) throw std::logic_error("input " + slot_label(i, inputs_[i]) + " was not written");
             net_.setInput(input_blob(i, inputs_[i]), inputs_[i].name);
         }
-        std::vector<cv::Mat> results;
-        net_.forward(results, output_names_);
-        if (results.size() != outputs_.size()) throw std::runtime_error("the network gave too few outputs");
-        for (size_t i = 0; i < results.size(); ++i) store_output(i, results[i]);
+        net_.forward(results_, output_names_);
+        if (results_.size() != outputs_.size()) throw std::runtime_error("the network gave too few outputs");
+        for (size_t i = 0; i < results_.size(); ++i) store_output(i, results_[i]);
         for (TensorSlot& out : outputs_) out.has_data = true;
     }
 
@@ -164,6 +166,8 @@ private:
     std::vector<TensorSlot> inputs_;
     std::vector<TensorSlot> outputs_;
     std::vector<std::string> output_names_;
+    // The last run's result headers; kept so that a run reuses the vector.
+    std::vector<cv::Mat> results_;
 };
 
 }  // namespace

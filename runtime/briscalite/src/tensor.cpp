@@ -43,7 +43,10 @@ void Tensor::Resize(const shape_t& shape) {
             throw std::invalid_argument("Resize: 2^31 elements or more");
         n *= d;
     }
-    if (shape_numel(slot_->shape) != n) slot_->has_data = false;
+    if (shape_numel(slot_->shape) != n) {
+        slot_->has_data = false;
+        slot_->shared.reset();
+    }
     slot_->shape = shape;
 }
 
@@ -55,6 +58,7 @@ template <typename T>
 T* Tensor::mutable_data(TargetType target) {
     if (target != TargetType::kHost) throw std::invalid_argument("mutable_data: only the host target");
     if (slot_->is_output) throw std::logic_error("mutable_data: slot '" + slot_->name + "' is an output");
+    slot_->shared.reset();
     slot_->precision = precision_of<T>();
     slot_->bytes.resize(static_cast<size_t>(numel()) * sizeof(T));
     slot_->has_data = true;
@@ -79,6 +83,30 @@ void Tensor::CopyToCpu(T* out) const {
     }
 }
 
+void Tensor::ShareData(std::shared_ptr<const void> data, size_t bytes, PrecisionType precision) {
+    if (slot_->is_output) throw std::logic_error("ShareData: slot '" + slot_->name + "' is an output");
+    size_t element = 0;
+    switch (precision) {
+    case PrecisionType::kFloat:
+    case PrecisionType::kInt32: element = 4; break;
+    case PrecisionType::kInt64: element = 8; break;
+    case PrecisionType::kUInt8: element = 1; break;
+    default: throw std::invalid_argument("ShareData: unknown precision");
+    }
+    const size_t needed = static_cast<size_t>(numel()) * element;
+    if (!data || bytes < needed) throw std::invalid_argument("ShareData: the memory holds fewer than numel() elements");
+    slot_->shared = std::move(data);
+    slot_->shared_bytes = needed;
+    slot_->precision = precision;
+    slot_->has_data = true;
+}
+
+template <typename T>
+const T* Tensor::data() const {
+    if (!slot_->has_data || slot_->precision != precision_of<T>()) return nullptr;
+    return reinterpret_cast<const T*>(slot_->is_output ? slot_->result.data : slot_->input_data());
+}
+
 void Tensor::SetLoD(const lod_t& lod) { slot_->lod = lod; }
 
 lod_t Tensor::lod() const { return slot_->lod; }
@@ -89,6 +117,10 @@ template float* Tensor::mutable_data<float>(TargetType);
 template int32_t* Tensor::mutable_data<int32_t>(TargetType);
 template int64_t* Tensor::mutable_data<int64_t>(TargetType);
 template uint8_t* Tensor::mutable_data<uint8_t>(TargetType);
+template const float* Tensor::data<float>() const;
+template const int32_t* Tensor::data<int32_t>() const;
+template const int64_t* Tensor::data<int64_t>() const;
+template const uint8_t* Tensor::data<uint8_t>() const;
 template void Tensor::CopyToCpu<float>(float*) const;
 template void Tensor::CopyToCpu<int32_t>(int32_t*) const;
 template void Tensor::CopyToCpu<uint8_t>(uint8_t*) const;

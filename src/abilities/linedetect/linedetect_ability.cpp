@@ -2,10 +2,8 @@
 
 #include "abilities/linedetect/finance_recg_table_builder.h"
 #include "core/abstract_ability/init_param_reader.h"
-#include "core/abstract_ability/network_step.h"
 #include "core/abstract_ability/stage_init.h"
 #include "core/logger/tav_logger.h"
-#include "core/predictor/image_input_tensor.h"
 
 namespace qal_lunvek {
 
@@ -50,31 +48,20 @@ QALStatus LinedetectAbility::init(const std::string& dir, const std::map<std::st
 
 QALStatus LinedetectAbility::pre_process(const PacketData& in, PacketData& work) {
     const cv::Mat image = in.get_element<cv::Mat>("direct_output_img", cv::Mat());
-    cv::Mat canvas;
-    float scale = 0.0f;
-    const QALStatus status = east_canvas_preprocess(image, detector.resize, canvas, scale);
-    if (status != QAL_OK) return status;
-    work.set_element<cv::Mat>("linedetect_resize_img", canvas);
-    work.set_element<float>("linedetect_scale", scale);
-    return QAL_OK;
+    return buffers.prepare(image, detector, false, work);  // mean subtraction only
 }
 
 QALStatus LinedetectAbility::process(PacketData& work) {
-    const cv::Mat canvas = work.get_element<cv::Mat>("linedetect_resize_img", cv::Mat());
-    const PlaneNorm norm = detector.plane_norm(false);  // mean subtraction only
-    Tensor input(0);
-    const QALStatus filled = fill_image_input_tensor(canvas, false, norm, true, false, input);
-    if (filled != QAL_OK) return filled;
-    return run_network_step(name, predictor, input, 2, work);
+    return buffers.run(name, predictor, work);
 }
 
 QALStatus LinedetectAbility::post_process(const PacketData& work, PacketData& out) {
-    const cv::Mat canvas = work.get_element<cv::Mat>("linedetect_resize_img", cv::Mat());
+    const cv::Size canvas = buffers.canvas_size(work);
     std::vector<tesk::OcrResult> fields;
     const QALStatus decoded =
         decode_east_outputs(work.get_element<Tensor>("output0_data", Tensor()),
-                            work.get_element<Tensor>("output1_data", Tensor()),
-                            work.get_element<float>("linedetect_scale", 0.0f), canvas.rows, canvas.cols,
+                            work.get_element<Tensor>("output1_data", Tensor()), buffers.scale(work), canvas.height,
+                            canvas.width,
                             detector.decode_param(), fields);
     if (decoded != QAL_OK) return decoded;
     out.set_element<std::vector<tesk::OcrResult>>("linedetect_result", fields);

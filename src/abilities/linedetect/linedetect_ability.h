@@ -5,6 +5,7 @@
 
 #include "abilities/linedetect/finance_recg_table.h"
 #include "abilities/ocr_public/east_detector_config.h"
+#include "abilities/ocr_public/east_stage_buffers.h"
 #include "core/abstract_ability/abstract_ability.h"
 
 namespace qal_lunvek {
@@ -14,9 +15,10 @@ extern const char* const kLinedetectAbilityName;
 // The "linedetect" stage: finds every text field of the upright main-object crop with a dense
 // quadrilateral detector and labels it with a 1-based class key of its field class table.
 // Always on.
-//   pre_process:  "direct_output_img" -> work "linedetect_resize_img" (RGB canvas of the mean
-//                 colour), "linedetect_scale". -1300 for an empty or unusable image or a resized
-//                 side below 1; -1101 with is_color off.
+//   pre_process:  "direct_output_img" -> work "linedetect_input" (the network input: the RGB
+//                 canvas of the mean colour, mean subtracted, planar), "linedetect_scale".
+//                 -1300 for an empty or unusable image or a resized side below 1; -1101 with
+//                 is_color off.
 //   process:      the network (input v - mean per plane, no division); 16 when it fails.
 //   post_process: out "linedetect_result" (sorted by score, highest first; possibly empty) and
 //                 "finance_recg_table" (a copy of the table); 16 for a misshapen network output.
@@ -46,6 +48,7 @@ private:
 
     EastDetectorConfig detector = default_config();
     finance_recg_table table;
+    EastStageBuffers buffers{"linedetect"};
 };
 
 }  // namespace qal_lunvek

@@ -6,12 +6,10 @@
 
 #include "abilities/maindetect/main_object_selection.h"
 #include "core/abstract_ability/init_param_reader.h"
-#include "core/abstract_ability/network_step.h"
 #include "core/image_process/color_cast_norm.h"
 #include "core/image_process/perspective_crop.h"
 #include "core/image_process/quad_geometry.h"
 #include "core/logger/tav_logger.h"
-#include "core/predictor/image_input_tensor.h"
 #include "interface/image_frame.h"
 
 namespace qal_lunvek {
@@ -92,23 +90,12 @@ QALStatus MaindetectAbility::pre_process(const PacketData& in, PacketData& work)
     work.set_element<cv::Mat>("src_image", image);
     if (!main_detect_tag) return QAL_OK;
 
-    cv::Mat canvas;
-    float scale = 0.0f;
-    const QALStatus status = east_canvas_preprocess(image, detector.resize, canvas, scale);
-    if (status != QAL_OK) return status;
-    work.set_element<cv::Mat>("maindetect_resize_img", canvas);
-    work.set_element<float>("maindetect_scale", scale);
-    return QAL_OK;
+    return buffers.prepare(image, detector, true, work);
 }
 
 QALStatus MaindetectAbility::process(PacketData& work) {
     if (!main_detect_tag) return QAL_OK;
-    const cv::Mat canvas = work.get_element<cv::Mat>("maindetect_resize_img", cv::Mat());
-    const PlaneNorm norm = detector.plane_norm(true);
-    Tensor input(0);
-    const QALStatus filled = fill_image_input_tensor(canvas, false, norm, true, false, input);
-    if (filled != QAL_OK) return filled;
-    return run_network_step(name, predictor, input, 2, work);
+    return buffers.run(name, predictor, work);
 }
 
 QALStatus MaindetectAbility::post_process(const PacketData& work, PacketData& out) {
@@ -118,12 +105,12 @@ QALStatus MaindetectAbility::post_process(const PacketData& work, PacketData& ou
         out.set_element<cv::Mat>("maindetect_output_img", source);
         return QAL_OK;
     }
-    const cv::Mat canvas = work.get_element<cv::Mat>("maindetect_resize_img", cv::Mat());
+    const cv::Size canvas = buffers.canvas_size(work);
     std::vector<tesk::OcrResult> boxes;
     const QALStatus decoded =
         decode_east_outputs(work.get_element<Tensor>("output0_data", Tensor()),
-                            work.get_element<Tensor>("output1_data", Tensor()),
-                            work.get_element<float>("maindetect_scale", 0.0f), canvas.rows, canvas.cols,
+                            work.get_element<Tensor>("output1_data", Tensor()), buffers.scale(work), canvas.height,
+                            canvas.width,
                             detector.decode_param(), boxes);
     if (decoded != QAL_OK) return decoded;
     std::printf("===> detected_result_out: %d\n", static_cast<int>(boxes.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abilities/ocr_public/east_detector_config.h"
+#include "abilities/ocr_public/east_stage_buffers.h"
 #include "core/abstract_ability/abstract_ability.h"
 
 namespace qal_lunvek {
@@ -10,7 +11,8 @@ extern const char* const kMaindetectAbilityName;
 // The "maindetect" stage: finds the main object of the first frame with a dense quadrilateral
 // detector and publishes its perspective crop.
 //   pre_process: "input_frames" -> work "src_image" (the frame, or a colour-corrected copy of
-//                it; the caller's pixels are never written), "maindetect_resize_img",
+//                it; the caller's pixels are never written), "maindetect_input" (the network
+//                input: the RGB canvas of the mean colour, normalised, planar),
 //                "maindetect_scale". 4 without a frame, 6 for a frame that is not usable BGR,
 //                -1300 for an empty frame or a resized side below 1, -1101 with is_color off.
 //   process:     the network; 16 when it fails.
@@ -45,6 +47,7 @@ private:
     float expand_ratio_y_risk = 0.0f;
     EastDetectorConfig detector;
     bool color_norm_tag = false;
+    EastStageBuffers buffers{"maindetect"};
 };
 
 }  // namespace qal_lunvek

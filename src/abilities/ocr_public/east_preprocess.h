@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "core/predictor/image_input_tensor.h"
+#include "core/predictor/tensor.h"
 #include "interface/qal_status.h"
 
 namespace qal_lunvek {
@@ -48,5 +50,15 @@ QALStatus check_east_resize_param(const std::string& ability, const EastResizePa
 // three channels, or a resized side below 1; -1101 when `is_color` is off or the settings fail
 // the init checks.
 QALStatus east_canvas_preprocess(const cv::Mat& image, const EastResizeParam& param, cv::Mat& canvas, float& scale);
+
+// The network input that east_canvas_preprocess's canvas gives through fill_image_input_tensor,
+// element for element, built in one pass: the image is resized into `resized` (the caller's
+// scratch, reused when its size is unchanged; a one-channel image first goes through
+// `grey_bgr`, likewise), then written straight into `input` as planar floats {1, 3, Ht, Wt},
+// plane 0 red, each plane normalised by `norm`; the mean colour is written only where the
+// resized image does not reach. `input` keeps its buffer when the size is unchanged.
+// Same statuses and messages as east_canvas_preprocess; on failure `input` is left as it was.
+QALStatus east_input_preprocess(const cv::Mat& image, const EastResizeParam& param, const PlaneNorm& norm,
+                                cv::Mat& grey_bgr, cv::Mat& resized, Tensor& input, float& scale);
 
 }  // namespace qal_lunvek

@@ -7,8 +7,8 @@
 
 namespace qal_lunvek {
 
-QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input, int output_count,
-                           PacketData& work) {
+QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input,
+                           std::vector<Tensor>& outputs, PacketData& work) {
     if (predictor == nullptr || predictor->feed(input) != 0) {
         TAV_ERROR("Feed ability \"{}\" error: feed data error", ability);
         return QAL_INFERENCE_FAILED;
@@ -17,16 +17,23 @@ QALStatus run_network_step(const std::string& ability, IPredictor* predictor, co
         TAV_ERROR("Process ability \"{}\" error: predict error", ability);
         return QAL_INFERENCE_FAILED;
     }
-    std::vector<Tensor> outputs;
-    for (int i = 0; i < output_count; ++i) {
-        outputs.emplace_back(i);
-        if (predictor->fetch(outputs.back()) != 0) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        outputs[i].index = static_cast<int32_t>(i);
+        if (predictor->fetch(outputs[i]) != 0) {
             TAV_ERROR("Feed ability \"{}\" error: fetch data error", ability);
             return QAL_INFERENCE_FAILED;
         }
     }
-    for (int i = 0; i < output_count; ++i) work.set_element<Tensor>("output" + std::to_string(i) + "_data", outputs[i]);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        work.set_element<Tensor>("output" + std::to_string(i) + "_data", outputs[i]);
     return QAL_OK;
+}
+
+QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input, int output_count,
+                           PacketData& work) {
+    std::vector<Tensor> outputs;
+    for (int i = 0; i < output_count; ++i) outputs.emplace_back(i);
+    return run_network_step(ability, predictor, input, outputs, work);
 }
 
 }  // namespace qal_lunvek

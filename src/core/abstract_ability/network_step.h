@@ -4,6 +4,7 @@
 // outputs into the work packet as "output0_data", "output1_data", ...
 
 #include <string>
+#include <vector>
 
 #include "core/packet/packet_data.h"
 #include "core/predictor/tensor.h"
@@ -17,5 +18,11 @@ class IPredictor;
 // predictor is missing or its feed, run or a fetch fails (nothing is stored then).
 QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input, int output_count,
                            PacketData& work);
+
+// The same with the stage's own output tensors, outputs[i] fetched from slot i and kept by the
+// stage across requests, so that a run of an unchanged shape allocates no output buffer. The
+// work packet's copies share their buffers: they hold this run's values until the next run.
+QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input,
+                           std::vector<Tensor>& outputs, PacketData& work);
 
 }  // namespace qal_lunvek

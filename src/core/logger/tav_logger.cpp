@@ -128,7 +128,17 @@ void TavLogger::addLogger(const std::string& name) {
     default_logger->info("Create logger \"{}\" success.", name);
 }
 
-TimeRecoder::TimeRecoder(std::string name, int line) : label(std::move(name) + std::to_string(line)) {
+// While logging is off the timer is born stopped, so it reads no clock and builds no label.
+TimeRecoder::TimeRecoder(std::string name, int line) : stopped(!TavLogger::Instance().is_enabled()) {
+    if (!stopped) begin(std::move(name), line);
+}
+
+TimeRecoder::TimeRecoder(const char* name, int line) : stopped(!TavLogger::Instance().is_enabled()) {
+    if (!stopped) begin(name, line);
+}
+
+void TimeRecoder::begin(std::string name, int line) {
+    label = std::move(name) + std::to_string(line);
     gettimeofday(&start, nullptr);
 }
 

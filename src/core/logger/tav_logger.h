@@ -67,10 +67,14 @@ public:
     std::atomic<bool> enabled{false};
 };
 
-// Scope timer: logs "<label> cost <n>ms" once, when stopped or when the scope ends.
+// Scope timer: logs "<label> cost <n>ms" once, when stopped or when the scope ends. A timer
+// started while logging is off costs one flag test: it reads no clock, builds no label and logs
+// nothing, even if logging is switched on before it ends.
 class TimeRecoder {
 public:
     TimeRecoder(std::string name, int line);
+    // The same for a literal label, which is copied only while logging is on.
+    TimeRecoder(const char* name, int line);
     ~TimeRecoder();
     void stop();
 
@@ -81,6 +85,8 @@ public:
     static long long elapsed_ms(const timeval& from, const timeval& to);
 
 private:
+    void begin(std::string name, int line);
+
     bool stopped = false;
     std::string label;
     timeval start{};

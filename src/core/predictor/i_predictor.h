@@ -19,15 +19,18 @@ public:
     // empty list, a power mode outside 0..5 or an incomplete option set; 3 when the runtime
     // refuses the model or settings.
     virtual int init_from_buffer(const std::vector<std::string>& buffers, int threads, int power_mode) = 0;
-    // Copies `tensor` into network input `tensor.index`. Returns 0, 11 on failure (unsupported
-    // element type, data smaller than the shape, a slot or shape the runtime refuses), 3 before
-    // a successful init_from_buffer.
+    // Hands `tensor` to network input `tensor.index`. The runtime may read the tensor's own
+    // buffer in place rather than copy it (the runtime-backed predictor does, keeping the buffer
+    // alive): the next predict sees the elements as they are when it starts. Returns 0, 11 on
+    // failure (unsupported element type, data smaller than the shape, a slot or shape the
+    // runtime refuses), 3 before a successful init_from_buffer.
     virtual int feed(const Tensor& tensor) = 0;
     // Runs the network. Returns 0, 3 before a successful init_from_buffer, 5 when the run fails.
     virtual int predict() = 0;
     // Reshapes `tensor` to network output `tensor.index` and copies its elements in as the
     // tensor's current element type (int and float: the 4-byte float32 elements unchanged;
-    // unsigned char: one byte per element). Returns 0, 11 on failure (int64 or unsupported
+    // unsigned char: one byte per element). The buffer is kept when the element count is
+    // unchanged, so a tensor reused across runs allocates nothing. Returns 0, 11 on failure (int64 or unsupported
     // element type, missing slot, no completed run), 3 before a successful init_from_buffer.
     virtual int fetch(Tensor& tensor) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace qal_lunvek {
@@ -91,6 +92,57 @@ TEST(EastPreprocess, BadImagesAndSettingsFailClearly) {
     p.pool_count = 40;
     EXPECT_EQ(east_canvas_preprocess(cv::Mat(10, 10, CV_8UC3), p, canvas, scale), QAL_ABILITY_CONFIG_INVALID);
     EXPECT_TRUE(canvas.empty());
+}
+
+TEST(EastPreprocess, OnePassInputEqualsTheNormalisedCanvasWhileItsBuffersAreReused) {
+    struct Case {
+        int method, cols, rows, channels;
+        float std_r;
+    };
+    // One scratch set and one tensor for the whole sequence, as a stage keeps them: a small image
+    // after a large one must not leave pixels of the large one in the padding.
+    const std::vector<Case> cases = {
+        {FIX_LONGER_SIDE, 1280, 720, 3, 1.0f},  {FIX_LONGER_SIDE, 333, 517, 3, 0.229f},
+        {NO_PADDING_SIDE, 1280, 720, 3, 1.0f},  {VARIABLE_SIDE, 101, 37, 1, 0.5f},
+        {FIX_LONGER_SIDE, 1280, 720, 3, 1.0f},  {NO_PADDING_SIDE, 37, 101, 1, 1.0f},
+    };
+    cv::Mat grey_bgr, resized;
+    Tensor input(0);
+    cv::RNG rng(7);
+    for (const Case& c : cases) {
+        EastResizeParam p;
+        p.normalize_method = c.method;
+        p.target_longer_size = 256;
+        PlaneNorm norm;
+        norm.mean[0] = p.mean_r;
+        norm.mean[1] = p.mean_g;
+        norm.mean[2] = p.mean_b;
+        norm.std[0] = c.std_r;
+        norm.std[2] = 0.225f;
+        cv::Mat image(c.rows, c.cols, CV_8UC(c.channels));
+        rng.fill(image, cv::RNG::UNIFORM, 0, 256);
+
+        cv::Mat canvas;
+        float canvas_scale = 0.0f;
+        ASSERT_EQ(east_canvas_preprocess(image, p, canvas, canvas_scale), QAL_OK);
+        Tensor expected(0);
+        ASSERT_EQ(fill_image_input_tensor(canvas, false, norm, true, false, expected), QAL_OK);
+
+        float scale = 0.0f;
+        ASSERT_EQ(east_input_preprocess(image, p, norm, grey_bgr, resized, input, scale), QAL_OK);
+        EXPECT_EQ(scale, canvas_scale);
+        ASSERT_EQ(input.shape, expected.shape) << c.cols << "x" << c.rows;
+        EXPECT_EQ(std::memcmp(input.data<float>(), expected.data<float>(), expected.count * sizeof(float)), 0)
+            << c.method << " " << c.cols << "x" << c.rows;
+    }
+
+    // A failure leaves the tensor as it was.
+    const std::vector<int64_t> shape = input.shape;
+    EastResizeParam p;
+    p.target_longer_size = 256;
+    float scale = 1.0f;
+    EXPECT_EQ(east_input_preprocess(cv::Mat(), p, PlaneNorm(), grey_bgr, resized, input, scale), QAL_IMAGE_TOO_SMALL);
+    EXPECT_EQ(input.shape, shape);
 }
 
 }  // namespace

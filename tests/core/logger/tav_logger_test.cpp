@@ -187,4 +187,21 @@ TEST(TimeRecoder, LogsOneTruncatedLineWhateverHowItStops) {
     EXPECT_EQ(count_of(text, "process189 cost "), 1u) << text;
 }
 
+TEST(TimeRecoder, StartedWhileLoggingIsOffItNeverLogs) {
+    const std::string path = lunvek_test::make_temp_dir() + "/timer_off.log";
+    auto child = run_in_child([&] {
+        {
+            TimeRecoder timer("process_lunveksdkplate", 300);
+            TavLogger::Instance().initLogger(0, path, false, true);
+        }
+        { TimeRecoder timer(std::string("scope"), 7); }
+        spdlog::get("ZentroVA")->flush();
+        return 0;
+    });
+    ASSERT_EQ(child.exit_code, 0);
+    const std::string text = read_whole_file(path);
+    EXPECT_EQ(text.find("process_lunveksdkplate300"), std::string::npos) << text;
+    EXPECT_EQ(count_of(text, "scope7 cost "), 1u) << text;
+}
+
 }  // namespace

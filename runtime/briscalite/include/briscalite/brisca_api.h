@@ -12,6 +12,9 @@
 namespace brisca {
 namespace lite_api_qalocr {
 
+// This runtime's inputs can read a caller's memory in place (Tensor::ShareData).
+#define BRISCA_LITE_HAS_SHARE_DATA 1
+
 using shape_t = std::vector<int64_t>;
 using lod_t = std::vector<std::vector<uint64_t>>;
 
@@ -75,11 +78,24 @@ public:
     template <typename T>
     T* mutable_data(TargetType target = TargetType::kHost);
 
+    // Makes an input read its numel() elements of `precision` straight from `data.get()`, without
+    // a copy, until the next mutable_data, ShareData or Resize to another element count; `data`
+    // keeps the memory alive that long, and a run sees what it holds when the run starts. Throws
+    // std::invalid_argument for an unknown precision or fewer than numel() elements in `bytes`,
+    // std::logic_error for an output slot.
+    void ShareData(std::shared_ptr<const void> data, size_t bytes, PrecisionType precision);
+
     // Copies numel() elements of an output into `out`, which must hold that many. float and
     // int32_t move the output's 4-byte float32 elements bit for bit; uint8_t rounds and clamps
     // each value to 0..255. Throws std::logic_error for an input slot or before a run.
     template <typename T>
     void CopyToCpu(T* out) const;
+
+    // Read access: an input's elements as last written or shared (null before), an output's
+    // after a run (null before); null too when T is not the slot's precision (an output's is
+    // float).
+    template <typename T>
+    const T* data() const;
 
     void SetLoD(const lod_t& lod);
     lod_t lod() const;

@@ -45,6 +45,17 @@ int64_t shape_bytes(const std::vector<int64_t>& shape, size_t elem_size) {
     return n * static_cast<int64_t>(elem_size);
 }
 
+#ifdef BRISCA_LITE_HAS_SHARE_DATA
+lite::PrecisionType precision_of(ElementKind kind) {
+    switch (kind) {
+    case ElementKind::kInt: return lite::PrecisionType::kInt32;
+    case ElementKind::kFloat: return lite::PrecisionType::kFloat;
+    case ElementKind::kInt64: return lite::PrecisionType::kInt64;
+    default: return lite::PrecisionType::kUInt8;
+    }
+}
+#endif
+
 template <typename T>
 void copy_in(lite::Tensor& input, const Tensor& tensor, size_t bytes) {
     T* dst = input.mutable_data<T>(lite::TargetType::kHost);
@@ -143,6 +154,15 @@ int BriscaliteIPredictor::feed(const Tensor& tensor) {
         std::unique_ptr<lite::Tensor> input = runtime_predictor->GetInput(tensor.index);
         input->Resize(tensor.shape);
         const size_t n = static_cast<size_t>(bytes);
+#ifdef BRISCA_LITE_HAS_SHARE_DATA
+        if (tensor.owns_data && tensor.buffer) {
+            // The runtime reads the tensor's own buffer, which it keeps alive: no copy.
+            input->ShareData(std::shared_ptr<const void>(tensor.buffer, tensor.buffer.get()), tensor.byte_capacity(),
+                             precision_of(kind));
+            if (!tensor.lod.empty() && !tensor.lod[0].empty()) input->SetLoD(tensor.lod);
+            return QAL_OK;
+        }
+#endif
         switch (kind) {
         case ElementKind::kInt: copy_in<int32_t>(*input, tensor, n); break;
         case ElementKind::kFloat: copy_in<float>(*input, tensor, n); break;
