@@ -65,13 +65,13 @@ const std::vector<PostprocessAbility::rule_binding>& PostprocessAbility::rule_bi
         {"single_split_date", nullptr},
         {"single_append_time", nullptr},
         // VAT invoice type, sheets and goods table.
-        {"relation_vat_type_normalized", nullptr},
-        {"relation_vat_sheetnum", nullptr},
-        {"single_parse_sheet_num", nullptr},
-        {"table_general_parsing_vat", nullptr},
+        {"relation_vat_type_normalized", &P::relation_vat_type_normalized},
+        {"relation_vat_sheetnum", &P::relation_vat_sheetnum},
+        {"single_parse_sheet_num", &P::single_parse_sheet_num},
+        {"table_general_parsing_vat", &P::table_general_parsing_vat},
         // VAT QR-code correction and invoice-code region.
-        {"relation_vat_qr_corret", nullptr},
-        {"parse_province_city_from_invoice_code", nullptr},
+        {"relation_vat_qr_corret", &P::relation_vat_qr_corret},
+        {"parse_province_city_from_invoice_code", &P::parse_province_city_from_invoice_code},
         // Bank cards and passports.
         {"single_parse_bankcard_num", &P::single_parse_bankcard_num},
         {"relation_passport_name_norm", &P::relation_passport_name_norm},

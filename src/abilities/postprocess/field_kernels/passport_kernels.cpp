@@ -8,13 +8,10 @@ namespace qal_lunvek {
 
 namespace {
 
-bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // `text` cut to `bytes`, the cut moved forward past a character it would split.
 std::string cut_at_boundary(const std::string& text, size_t bytes) {
     if (text.size() <= bytes) return text;
-    while (bytes < text.size() && is_utf8_continuation(text[bytes])) ++bytes;
-    return text.substr(0, bytes);
+    return text.substr(0, utf8_boundary_from(text, bytes));
 }
 
 }  // namespace
