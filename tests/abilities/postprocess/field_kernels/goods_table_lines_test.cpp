@@ -171,5 +171,19 @@ TEST(GoodsTableDriver, ASingleWrappedLineBecomesOneGoodsLine) {
     EXPECT_TRUE(vat_table_parsing_kernel(empty, 0.0f).empty());
 }
 
+TEST(GoodsTableDriver, ExactlyEightColumnsTakeTheColumnNames) {
+    for (int count : {8, 7}) {
+        Table t;
+        table_cells cells = {t.cell("CommodityName", "n", box(0, 0, 100, 10))};
+        for (int c = 1; c < count; ++c)
+            cells.push_back(t.cell("X", "v" + std::to_string(c), box(200.0f * static_cast<float>(c), 0, 100, 10)));
+        const std::string expected =
+            count == 8 ? "CommodityAmount=v5 CommodityName=n CommodityNum=v3 CommodityPrice=v4 CommodityTax=v7 "
+                         "CommodityTaxRate=v6 CommodityType=v1 CommodityUnit=v2"
+                       : "CommodityName=n X=v1 X=v2 X=v3 X=v4 X=v5 X=v6";
+        EXPECT_EQ(layout(vat_table_parsing_kernel(cells, 0.0f)), expected) << count;
+    }
+}
+
 }  // namespace
 }  // namespace qal_lunvek
