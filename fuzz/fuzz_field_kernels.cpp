@@ -3,6 +3,7 @@
 // single characters must throw std::range_error on invalid UTF-8 and nothing else; on valid UTF-8
 // every text they return must be valid UTF-8 too.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "abilities/postprocess/field_kernels/commodity_kernels.h"
+#include "abilities/postprocess/field_kernels/goods_table_lines.h"
 #include "abilities/postprocess/field_kernels/money_capitals.h"
 #include "abilities/postprocess/field_kernels/money_figures.h"
 #include "abilities/postprocess/field_kernels/money_reconcile.h"
@@ -82,9 +84,53 @@ void run_sometimes_character_kernel(const std::string& text, bool valid, Kernel 
     }
 }
 
+// A text-line angle from the first byte: -0.5 to 0.5 radians.
+float at_theta(const std::string& text) {
+    return (static_cast<float>(static_cast<unsigned char>(text[0])) - 127.5f) / 255.0f;
+}
+
 void run_name_kernels(const std::string& text, bool valid) {
     if (valid) require_valid(remove_digit(text));
     run_sometimes_character_kernel(text, valid, [](const std::string& t) { return parse_commodity_name(t); });
+}
+
+// Goods-table cells cut from the text at each newline, boxed by the bytes around the cut (so cells
+// overlap, touch or stand apart) and parsed as a table; goods names are corrected only from valid
+// text, so invalid text may throw, valid text must not.
+void run_goods_table(const std::string& text, bool valid) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t cut = text.find('\n'); pieces.size() < 64; cut = text.find('\n', start)) {
+        pieces.push_back(text.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        if (cut == std::string::npos) break;
+        start = cut + 1;
+    }
+    std::vector<tesk::OcrResult> results(pieces.size());
+    table_cells cells;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto at = [&](size_t k) {
+            return static_cast<float>(static_cast<unsigned char>(text[(i * 7 + k) % text.size()]));
+        };
+        results[i].text = pieces[i];
+        const float x = at(0) * 4.0f;
+        const float y = at(1) * 2.0f;
+        const float w = at(2) / 4.0f;
+        const float h = at(3) / 8.0f;
+        results[i].coords = {x, y, x + w, y, x + w, y + h, x, y + h};
+        if (at(4) > 250) results[i].coords.resize(static_cast<size_t>(at(5)) % 8);  // short quads
+        static const char* const kKeys[] = {"CommodityName", "CommodityNum", "CommodityUnit"};
+        cells.emplace_back(kKeys[i % 3], &results[i]);
+    }
+    try {
+        const table_lines lines = vat_table_parsing_kernel(cells, at_theta(text));
+        if (lines.size() > std::max(static_cast<size_t>(kMaxTableLinePasses), pieces.size())) abort();
+        if (!valid) return;
+        for (const table_line& line : lines)
+            for (const auto& field : line)
+                for (const tesk::OcrResult& r : field.second) require_valid(r.text);
+    } catch (const std::range_error&) {
+        if (valid) abort();
+    }
 }
 
 }  // namespace
@@ -103,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool valid = valid_utf8(text);
     run_byte_kernels(text, mode, valid);
     run_name_kernels(text, valid);
+    if (!text.empty()) run_goods_table(text, valid);
     run_character_kernels(text.substr(0, cut), text.substr(cut), mode);
     run_character_kernels(text, text, mode);
     return 0;

@@ -31,7 +31,7 @@ TEST(VatQrRule, QrPiecesOverwriteTheInvoiceFields) {
     RuleBench b;
     put(b, "InvoiceType", {"专用发票"});
     put(b, "QRCode", {qr_text("04", "044031900111", "100.5")});
-    put(b, "CheckCode", {"校验码12345678901234567890"});
+    put(b, "CheckCode", {"校验码12345678901234567890", "无"});
     EXPECT_EQ(run_qr(b), 0);
     EXPECT_EQ(b.texts("TotalTax"), Texts({"*"}));  // no goods tax at all
     EXPECT_EQ(b.texts("InvoiceType"), Texts({"普通发票", ""}));
@@ -41,7 +41,7 @@ TEST(VatQrRule, QrPiecesOverwriteTheInvoiceFields) {
     EXPECT_EQ(b.texts("InvoiceDate"), Texts({"2019年05月12日"}));
     // The labelled code is taken once (the field walked is also the output), then the QR's code
     // is set first.
-    EXPECT_EQ(b.texts("CheckCode"), Texts({"12345678901234567890", "12345678901234567890", ""}));
+    EXPECT_EQ(b.texts("CheckCode"), Texts({"12345678901234567890", "无", "12345678901234567890", ""}));
 }
 
 TEST(VatQrRule, PiecesAreCheckedAndCompletedBeforeWriting) {
@@ -96,6 +96,7 @@ TEST(VatQrRule, CheckCodesNeedTheirLabel) {
         {"校验" + d19, {"<missing>"}},
         {"校验" + d20 + "123", {d20}},
         {"码" + d20, {d20}},
+        {"码:" + d20, {"<missing>"}},  // the label must stand right before the digits
         {d20, {"<missing>"}},
         {"校验码", {""}},
         {"12ab校验" + d20 + "x45", {d20}},  // short runs before the code are dropped, later digits added

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,18 @@ TEST(VatTypeRule, WrongKeyCountsOrEmptyTypeChangeNothing) {
     EXPECT_EQ(run_type(b), 0);
     EXPECT_EQ(b.texts("F1"), Texts({"661616313131"}));
     EXPECT_EQ(b.kv.fields.count("F2"), 0u);
+}
+
+TEST(VatTypeRule, InvalidTextLeavesTheRecordAsItWas) {
+    RuleBench b;
+    put(b, "F0", {"增值税专用发票"});
+    put(b, "F1", {"661616313131"});
+    put(b, "F6", {"粤B1234\xC3"});  // read as characters by the plate pattern
+    const general_vertical_kv_ret before = b.kv;
+    EXPECT_THROW(b.ability.relation_vat_type_normalized(type_keys(), type_keys(), b.packet, {}), std::range_error);
+    EXPECT_EQ(b.kv.fields.size(), before.fields.size());
+    EXPECT_EQ(b.texts("F1"), Texts({"661616313131"}));
+    EXPECT_EQ(b.texts("F0"), Texts({"增值税专用发票"}));
 }
 
 TEST(VatSheetRules, SheetNamesFromTypeAndCopyTexts) {

@@ -74,7 +74,8 @@ TEST(GoodsTableCells, OrderComparesTheRotatedOffsetWithTheWidthBands) {
     };
     const tesk::OcrResult a = boxed("a", box(0, 0, 10, 10));
     for (const Case& c : cases)
-        EXPECT_EQ(table_cell_before(a, boxed("b", c.b), c.theta), c.a_first) << c.theta << " " << c.b[0] << "," << c.b[1];
+        EXPECT_EQ(table_cell_before(a, boxed("b", c.b), c.theta), c.a_first)
+            << c.theta << " " << c.b[0] << "," << c.b[1];
 }
 
 TEST(GoodsTableCells, HorizontalOverlapIsTheCoveredShareOfTheLeftEdge) {
@@ -91,6 +92,8 @@ TEST(GoodsTableCells, HorizontalOverlapIsTheCoveredShareOfTheLeftEdge) {
         {-9, -1, 0.0f},   // ends above
         {2, 30, 0.8f},
         {2.1f, 30, 0.79f},
+        {0, 5, 0.5f},    // a top foot on a's corner is not inside: the bottom foot counts
+        {0, 10, 1.0f},   // both feet on the corners: the whole edge
     };
     const tesk::OcrResult a = boxed("a", box(100, 0, 10, 10));
     for (const Case& c : cases) {
