@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,17 @@ TEST(GoodsTableLines, PassesSkipHeadersAndStopAtTheCap) {
     EXPECT_EQ(general_build_lines(names, "N", 0.0f).size(), static_cast<size_t>(kMaxTableLinePasses));
     EXPECT_TRUE(general_build_lines({}, "N", 0.0f).empty());
     EXPECT_TRUE(general_build_lines(table_columns(1), "N", 0.0f).empty());
+}
+
+TEST(GoodsTableLines, HugeAndNonFiniteBoxesSaturateTheAnchor) {
+    Table t;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A name of height 1e30 saturates the anchor's height; the threshold one above it must not
+    // overflow. A cell with no finite corner compares false both ways and is taken.
+    const table_columns columns = {
+        {t.cell("N", "n1", box(0, 0, 50, 1e30f)), t.cell("N", "n2", box(0, 3e9f, 50, 10))},
+        {t.cell("U", "u1", box(60, 2e9f, 20, 10)), t.cell("U", "u2", {nan, nan, nan, nan, nan, nan, nan, nan})}};
+    EXPECT_EQ(layout(general_build_lines(columns, "N", 0.0f)), "N=n1 U=u1|N=n2 U=u2");
 }
 
 TEST(GoodsTableDriver, ASingleWrappedLineBecomesOneGoodsLine) {
