@@ -121,15 +121,18 @@ TEST(GoodsTableLines, CellsWithinTheAnchorsHeightPlusTwoJoinTheLine) {
     struct Case {
         float top;
         bool taken;
+        float theta;
     };
-    // The name's height 10 gives an anchor height of 11 and a threshold of 12.
-    const Case cases[] = {{12.0f, true}, {-12.0f, true}, {12.5f, false}, {-12.5f, false}};
+    // The name's height 10 gives an anchor height of 11 and a threshold of 12. Along 0.1 rad the
+    // offset is cos θ · dy − 0.5 · sin θ · dx with dx 60: 11.93 for dy 15, 12.93 for dy 16.
+    const Case cases[] = {{12.0f, true, 0.0f},   {-12.0f, true, 0.0f}, {12.5f, false, 0.0f},
+                          {-12.5f, false, 0.0f}, {15.0f, true, 0.1f},  {16.0f, false, 0.1f}};
     for (const Case& c : cases) {
         Table t;
         const table_columns columns = {{t.cell("N", "n1", box(0, 0, 50, 10)), t.cell("N", "n2", box(0, 100, 50, 10))},
                                        {t.cell("U", "u", box(60, c.top, 20, 10))}};
         const std::string expected = c.taken ? "N=n1 U=u|N=n2" : "N=n1|N=n2";
-        EXPECT_EQ(layout(general_build_lines(columns, "N", 0.0f)), expected) << c.top;
+        EXPECT_EQ(layout(general_build_lines(columns, "N", c.theta)), expected) << c.top << " " << c.theta;
     }
 }
 
@@ -188,11 +191,13 @@ TEST(GoodsTableDriver, ExactlyEightColumnsTakeTheColumnNames) {
         Table t;
         table_cells cells = {t.cell("CommodityName", "n", box(0, 0, 100, 10))};
         for (int c = 1; c < count; ++c)
-            cells.push_back(t.cell("X", "v" + std::to_string(c), box(200.0f * static_cast<float>(c), 0, 100, 10)));
+            cells.push_back(t.cell("X", c == 3 ? "1*" : "v" + std::to_string(c),
+                                   box(200.0f * static_cast<float>(c), 0, 100, 10)));
+        // The quantity is mended once its column is named.
         const std::string expected =
-            count == 8 ? "CommodityAmount=v5 CommodityName=n CommodityNum=v3 CommodityPrice=v4 CommodityTax=v7 "
+            count == 8 ? "CommodityAmount=v5 CommodityName=n CommodityNum=1 CommodityPrice=v4 CommodityTax=v7 "
                          "CommodityTaxRate=v6 CommodityType=v1 CommodityUnit=v2"
-                       : "CommodityName=n X=v1 X=v2 X=v3 X=v4 X=v5 X=v6";
+                       : "CommodityName=n X=v1 X=v2 X=1* X=v4 X=v5 X=v6";
         EXPECT_EQ(layout(vat_table_parsing_kernel(cells, 0.0f)), expected) << count;
     }
 }
