@@ -6,6 +6,7 @@
 // throws RegexKernelError, which is allowed. The number kernels take any bytes without throwing
 // and keep only ASCII; the passport kernels build their texts from the two fields.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "abilities/postprocess/field_kernels/date_kernels.h"
 #include "abilities/postprocess/field_kernels/date_range_kernels.h"
 #include "abilities/postprocess/field_kernels/date_validation.h"
+#include "abilities/postprocess/field_kernels/goods_table_lines.h"
 #include "abilities/postprocess/field_kernels/money_capitals.h"
 #include "abilities/postprocess/field_kernels/money_figures.h"
 #include "abilities/postprocess/field_kernels/money_reconcile.h"
@@ -144,6 +146,11 @@ void run_passport_kernels(const std::string& first, const std::string& second) {
 }
 
 
+// A text-line angle from the first byte: -0.5 to 0.5 radians.
+float at_theta(const std::string& text) {
+    return (static_cast<float>(static_cast<unsigned char>(text[0])) - 127.5f) / 255.0f;
+}
+
 void run_name_kernels(const std::string& text, bool valid) {
     if (valid) require_valid(remove_digit(text));
     run_sometimes_character_kernel(text, valid, [](const std::string& t) { return parse_commodity_name(t); });
@@ -169,6 +176,43 @@ void run_date_kernels(const std::string& text, bool valid) {
         return joined(validatable(date), 3);
     });
     if (valid) require_valid(alphabet_month_match(text) + parse_up_alphabet(text));
+// Goods-table cells cut from the text at each newline, boxed by the bytes around the cut (so cells
+// overlap, touch or stand apart) and parsed as a table; goods names are corrected only from valid
+// text, so invalid text may throw, valid text must not.
+void run_goods_table(const std::string& text, bool valid) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t cut = text.find('\n'); pieces.size() < 64; cut = text.find('\n', start)) {
+        pieces.push_back(text.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        if (cut == std::string::npos) break;
+        start = cut + 1;
+    }
+    std::vector<tesk::OcrResult> results(pieces.size());
+    table_cells cells;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto at = [&](size_t k) {
+            return static_cast<float>(static_cast<unsigned char>(text[(i * 7 + k) % text.size()]));
+        };
+        results[i].text = pieces[i];
+        const float x = at(0) * 4.0f;
+        const float y = at(1) * 2.0f;
+        const float w = at(2) / 4.0f;
+        const float h = at(3) / 8.0f;
+        results[i].coords = {x, y, x + w, y, x + w, y + h, x, y + h};
+        if (at(4) > 250) results[i].coords.resize(static_cast<size_t>(at(5)) % 8);  // short quads
+        static const char* const kKeys[] = {"CommodityName", "CommodityNum", "CommodityUnit"};
+        cells.emplace_back(kKeys[i % 3], &results[i]);
+    }
+    try {
+        const table_lines lines = vat_table_parsing_kernel(cells, at_theta(text));
+        if (lines.size() > std::max(static_cast<size_t>(kMaxTableLinePasses), pieces.size())) abort();
+        if (!valid) return;
+        for (const table_line& line : lines)
+            for (const auto& field : line)
+                for (const tesk::OcrResult& r : field.second) require_valid(r.text);
+    } catch (const std::range_error&) {
+        if (valid) abort();
+    }
 }
 
 }  // namespace
@@ -189,6 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_byte_kernels(text, mode, valid);
     run_name_kernels(text, valid);
     run_date_kernels(text, valid);
+    if (!text.empty()) run_goods_table(text, valid);
     run_character_kernels(text.substr(0, cut), text.substr(cut), mode);
     run_character_kernels(text, text, mode);
     run_pattern_kernels(text.substr(0, cut), text.substr(cut));

@@ -224,6 +224,39 @@ public:
     int relation_passport_mrzcode_check(const std::vector<std::string>& input, const std::vector<std::string>& output,
                                         PacketData& packet, const std::vector<std::string>& conf_key);
 
+    // VAT invoices: type, sheet and goods table.
+    // Inputs and outputs: 19 fields by position (type, check code, machine number, total tax,
+    // blockchain mark, the toll columns 5 to 10, goods tax 12, bank 13, printed type 14, toll fields
+    // 15 to 18). Normalises the type name, moves 12-byte machine numbers out of the check codes,
+    // writes starred taxes as "***" and recognises blockchain, toll-fee and machine-printed
+    // invoices. -1 for other key counts (nothing changed), else 0.
+    int relation_vat_type_normalized(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                     PacketData& packet, const std::vector<std::string>& conf_key);
+    // Inputs: the type field and four fields naming the copy; output: the sheet name, such as
+    // "第二联：抵扣联". -1 unless there are 5 inputs and 1 output, else 0.
+    int relation_vat_sheetnum(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                              PacketData& packet, const std::vector<std::string>& conf_key);
+    // Each text becomes the first numeral "一" to "四" it holds, or "". The save_output result.
+    int single_parse_sheet_num(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                               PacketData& packet, const std::vector<std::string>& conf_key);
+    // Parses the goods-table cells of the input fields into goods lines and writes them to the
+    // table classes (one result per line) and, when the record has none, to its table rows.
+    // -1 with nothing written when no cell is found or there is no output key, else 0.
+    int table_general_parsing_vat(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                                  PacketData& packet, const std::vector<std::string>& conf_key);
+    // VAT invoices: QR-code correction and invoice-code region.
+    // Inputs: type, QR text, check-code texts; outputs: type, invoice code, invoice number, amount,
+    // date, check code. Fills "TotalTax" from starred "CommodityTax", takes labelled check codes,
+    // then writes the QR pieces. -1 for other key counts, a missing type or QR text or fewer than
+    // 7 QR pieces (the total tax and check codes then stay written), else 0.
+    int relation_vat_qr_corret(const std::vector<std::string>& input, const std::vector<std::string>& output,
+                               PacketData& packet, const std::vector<std::string>& conf_key);
+    // Writes province and city (outputs 0 and 1) of the invoice code's region digits, looked up in
+    // the pairs of option conf_key[0]. -1 unless there are 1 input and 2 outputs, else 0.
+    int parse_province_city_from_invoice_code(const std::vector<std::string>& input,
+                                              const std::vector<std::string>& output, PacketData& packet,
+                                              const std::vector<std::string>& conf_key);
+
     const std::vector<postprocess_step>& steps() const { return func_params_list; }
     // The stage's own class table (single_remove_key records removed fields in it).
     const finance_recg_table& class_table() const { return recg_table; }
@@ -232,10 +265,10 @@ public:
     // lets a test watch the run's packet from inside a step.
     void bind_rule(const std::string& rule_name, rule_function rule) { func_map[rule_name] = std::move(rule); }
     // Runs one rule by name on `packet`: the rule's result; -1 (with a message) for a name that is
-    // not in the table, a rule not available yet, or a rule that threw (record restored).
+    // not in the table, or a rule that threw (record restored).
     int run_rule(const std::string& name, const single_func_params& params, PacketData& packet);
 
-    // Every rule name with its member; null for a rule not available yet.
+    // Every rule name with its member.
     struct rule_binding {
         const char* name;
         rule_member member;

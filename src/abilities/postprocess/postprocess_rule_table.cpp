@@ -1,8 +1,4 @@
 // The rule table: every rule name a step file may use, bound to the member of the same name.
-// A rule that is not available yet is bound to null; its steps are skipped with a message.
-// Adding a rule means declaring its member and replacing the null below.
-
-#include <iostream>
 
 #include "abilities/postprocess/postprocess_ability.h"
 
@@ -65,13 +61,13 @@ const std::vector<PostprocessAbility::rule_binding>& PostprocessAbility::rule_bi
         {"single_split_date", &P::single_split_date},
         {"single_append_time", &P::single_append_time},
         // VAT invoice type, sheets and goods table.
-        {"relation_vat_type_normalized", nullptr},
-        {"relation_vat_sheetnum", nullptr},
-        {"single_parse_sheet_num", nullptr},
-        {"table_general_parsing_vat", nullptr},
+        {"relation_vat_type_normalized", &P::relation_vat_type_normalized},
+        {"relation_vat_sheetnum", &P::relation_vat_sheetnum},
+        {"single_parse_sheet_num", &P::single_parse_sheet_num},
+        {"table_general_parsing_vat", &P::table_general_parsing_vat},
         // VAT QR-code correction and invoice-code region.
-        {"relation_vat_qr_corret", nullptr},
-        {"parse_province_city_from_invoice_code", nullptr},
+        {"relation_vat_qr_corret", &P::relation_vat_qr_corret},
+        {"parse_province_city_from_invoice_code", &P::parse_province_city_from_invoice_code},
         // Bank cards and passports.
         {"single_parse_bankcard_num", &P::single_parse_bankcard_num},
         {"relation_passport_name_norm", &P::relation_passport_name_norm},
@@ -85,18 +81,10 @@ void PostprocessAbility::build_rule_table() {
         const std::string name = binding.name;
         if (func_map.count(name) != 0) continue;  // an existing entry stays
         const rule_member member = binding.member;
-        if (member == nullptr) {
-            func_map.emplace(name, [name](std::vector<std::string>, std::vector<std::string>, PacketData&,
-                                          std::vector<std::string>) {
-                std::cout << "rule " << name << " is not available yet, step skipped" << std::endl;
-                return -1;
-            });
-        } else {
-            func_map.emplace(name, [this, member](std::vector<std::string> input, std::vector<std::string> output,
-                                                  PacketData& packet, std::vector<std::string> conf_key) {
-                return (this->*member)(input, output, packet, conf_key);
-            });
-        }
+        func_map.emplace(name, [this, member](std::vector<std::string> input, std::vector<std::string> output,
+                                              PacketData& packet, std::vector<std::string> conf_key) {
+            return (this->*member)(input, output, packet, conf_key);
+        });
     }
 }
 

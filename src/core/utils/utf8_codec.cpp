@@ -83,4 +83,9 @@ std::string wstr2str(const std::wstring& wide) {
     return out;
 }
 
+size_t utf8_boundary_from(const std::string& text, size_t pos) {
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+    return pos < text.size() ? pos : text.size();
+}
+
 }  // namespace qal_lunvek

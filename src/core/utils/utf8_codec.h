@@ -17,4 +17,8 @@ std::string wstr2str(const std::wstring& wide);
 bool try_utf8_to_wide(const std::string& text, std::wstring& out);
 bool try_wide_to_utf8(const std::wstring& wide, std::string& out);
 
+// The first offset at or after `pos` that does not fall inside a multi-byte character (no
+// continuation byte there), at most text.size(): where a cut by bytes may fall.
+size_t utf8_boundary_from(const std::string& text, size_t pos);
+
 }  // namespace qal_lunvek

@@ -165,9 +165,8 @@ TEST(PostprocessRun, StepsRunInOrderAndBadStepsAreSkipped) {
     const general_vertical_kv_ret record = run(ability, in);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("func_name: no_such_rule is not a rule, step skipped"), std::string::npos);
-    EXPECT_NE(printed.find("rule relation_vat_qr_corret is not available yet, step skipped"),
-              std::string::npos);
-    // The score sort puts the more confident near-duplicate first, so the merge keeps it.
+    // A rule whose keys do not fit fails (relation_vat_qr_corret) and the later steps still run:
+    // the score sort puts the more confident near-duplicate first, so the merge keeps it.
     EXPECT_EQ(texts_of(record.fields.at("plate_number")), Texts({"ABC12346"}));
 
     // A text that is not valid UTF-8 fails the rule; the readings stay as grouped.

@@ -8,13 +8,13 @@ namespace qal_lunvek {
 
 namespace {
 
-bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// `text` cut to `bytes`, the cut moved forward past a character it would split.
+// `text` cut to at most `bytes`, the cut moved back before a character it would split: the
+// machine-readable line has a fixed width, which the field must never exceed.
 std::string cut_at_boundary(const std::string& text, size_t bytes) {
     if (text.size() <= bytes) return text;
-    while (bytes < text.size() && is_utf8_continuation(text[bytes])) ++bytes;
-    return text.substr(0, bytes);
+    size_t cut = bytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ struct MrzCase {
 TEST(PassportMrzKernel, BuildsTheFirstLineWithA39ByteNameField) {
     const std::string name39 = std::string(20, 'S') + "," + std::string(17, 'G');  // 20 + "<<" + 17
     const std::string name45 = std::string(30, 'S') + "," + std::string(13, 'G');
-    // A two-byte letter straddling byte 39 moves the cut past it.
+    // A two-byte letter straddling byte 39 moves the cut before it: the field never exceeds 39.
     const std::string straddling = std::string(36, 'S') + ",\xC3\x89\xC3\x89";
     const MrzCase cases[] = {
         {"comma form", "CHN", "SURNAME,GIVEN", "POCHNSURNAME<<GIVEN" + std::string(25, '<')},
@@ -68,7 +68,7 @@ TEST(PassportMrzKernel, BuildsTheFirstLineWithA39ByteNameField) {
         {"exactly 39", "CHN", name39, "POCHN" + std::string(20, 'S') + "<<" + std::string(17, 'G')},
         {"45 bytes cut to 39", "CHN", name45, "POCHN" + std::string(30, 'S') + "<<" + std::string(7, 'G')},
         {"cut at a character boundary", "CHN", straddling,
-         "POCHN" + std::string(36, 'S') + "<<\xC3\x89"},
+         "POCHN" + std::string(36, 'S') + "<<"},
     };
     for (const MrzCase& c : cases) {
         tesk::OcrResult line("recognised");
