@@ -118,7 +118,6 @@ void run_sometimes_character_kernel(const std::string& text, bool valid, Kernel 
     }
 }
 
-
 void run_number_kernels(const std::string& text) {
     for (auto kernel : {norm_invoice_num_kernel, norm_invoice_code_kernel, norm_check_code_kernel, norm_id_kernel}) {
         for (char c : kernel(text))
@@ -144,7 +143,6 @@ void run_passport_kernels(const std::string& first, const std::string& second) {
         if (valid) abort();
     }
 }
-
 
 // A text-line angle from the first byte: -0.5 to 0.5 radians.
 float at_theta(const std::string& text) {
@@ -176,6 +174,8 @@ void run_date_kernels(const std::string& text, bool valid) {
         return joined(validatable(date), 3);
     });
     if (valid) require_valid(alphabet_month_match(text) + parse_up_alphabet(text));
+}
+
 // Goods-table cells cut from the text at each newline, boxed by the bytes around the cut (so cells
 // overlap, touch or stand apart) and parsed as a table; goods names are corrected only from valid
 // text, so invalid text may throw, valid text must not.

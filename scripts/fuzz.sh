@@ -33,16 +33,28 @@ printf '\x40*\xe6\xb1\xbd\xe6\xb2\xb9*92\xe8\xbd\xa6\xe7\x94\xa8\xe4\xba\xac' > 
 # A country code and name line, and an English name and name line, for the passport kernels.
 printf '\x7eCHN\xe7\x94\xb2/JIASURNAME,GIVEN\xe4\xb9\x99/YI' > "$corpus/field_kernels/passport"
 
-status=0
-for target in model_decrypt huffman_decode poly_clip field_kernels; do
+# The targets run side by side, one core each; each one's output is shown after all have ended.
+targets=(model_decrypt huffman_decode poly_clip field_kernels)
+pids=()
+for target in "${targets[@]}"; do
   echo "fuzz.sh: running fuzz_$target for ${seconds}s"
   limits=(-max_len=300000)
   # Two polygons fit in 130 bytes, and a clip of them that takes seconds has lost its way.
   if [ "$target" = poly_clip ]; then limits=(-max_len=200 -timeout=10); fi
   # Field texts are short, but long ones must not hang a kernel either.
   if [ "$target" = field_kernels ]; then limits=(-max_len=20000 -timeout=10); fi
-  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" "${limits[@]}" -rss_limit_mb=2048 \
-       -artifact_prefix="$artifacts/${target}_" "$corpus/$target"; then
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" "${limits[@]}" -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/${target}_" "$corpus/$target" > "$build/fuzz/$target.log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  rc=0
+  wait "${pids[$i]}" || rc=$?
+  cat "$build/fuzz/$target.log"
+  if [ "$rc" -ne 0 ]; then
     echo "fuzz.sh: fuzz_$target found a crash (see $artifacts)" >&2
     status=1
   fi
