@@ -44,7 +44,7 @@ QALStatus CanvasClassifierStage::process(PacketData& work) {
 
 QALStatus CanvasClassifierStage::post_process(const PacketData& work, PacketData& out) {
     if (!enabled) return QAL_OK;
-    if (!first_max_class(work.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
+    if (!first_max_class(stored_tensor(work, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] classifier output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }

@@ -50,7 +50,7 @@ QALStatus DirectAbility::post_process(const PacketData& work, PacketData& out) {
         out.set_element<cv::Mat>("direct_output_img", crop);
         return QAL_OK;
     }
-    if (!first_max_class(work.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
+    if (!first_max_class(stored_tensor(work, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] orientation output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }

@@ -79,7 +79,7 @@ QALStatus MainclassifyAbility::process(PacketData& work) {
 
 QALStatus MainclassifyAbility::post_process(const PacketData& work, PacketData& out) {
     if (!active) return QAL_OK;
-    if (!first_max_class(work.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
+    if (!first_max_class(stored_tensor(work, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] classifier output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }

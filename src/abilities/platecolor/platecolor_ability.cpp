@@ -73,7 +73,7 @@ QALStatus PlatecolorAbility::classify_crop(const cv::Mat& crop, std::string& col
     PacketData outputs;
     const QALStatus ran = run_network_step(name, predictor, input, 1, outputs);
     if (ran != QAL_OK) return ran;
-    if (!first_max_class(outputs.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
+    if (!first_max_class(stored_tensor(outputs, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] classifier output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }

@@ -25,4 +25,8 @@ QALStatus run_network_step(const std::string& ability, IPredictor* predictor, co
 QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input,
                            std::vector<Tensor>& outputs, PacketData& work);
 
+// The Tensor stored under `name` in `work`, without a copy; a default Tensor (no shape, one
+// zero byte) when the name is absent or holds another type. Valid while `work` keeps the entry.
+const Tensor& stored_tensor(const PacketData& work, const std::string& name);
+
 }  // namespace qal_lunvek

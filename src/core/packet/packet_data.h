@@ -17,19 +17,15 @@ public:
     virtual ~Element() = default;
 };
 
+// The value lives in the holder itself: storing an element costs one allocation.
 template <typename T>
 class ElementHolder final : public Element {
 public:
-    ElementHolder(T* v, bool own) : value(v), owns(own) {}
-    ~ElementHolder() override {
-        if (owns && value != nullptr) delete value;
-        value = nullptr;
-    }
+    explicit ElementHolder(const T& v) : value(v) {}
     ElementHolder(const ElementHolder&) = delete;
     ElementHolder& operator=(const ElementHolder&) = delete;
 
-    T* value;
-    bool owns;
+    const T value;
 };
 
 class PacketData {
@@ -37,9 +33,7 @@ public:
     // Stores a copy of `value` under `name`, replacing whatever the name held.
     template <typename T>
     void set_element(const std::string& name, const T& value) {
-        std::unique_ptr<T> copy(new T(value));
-        std::shared_ptr<Element> holder = std::make_shared<ElementHolder<T>>(copy.get(), true);
-        copy.release();
+        std::shared_ptr<Element> holder = std::make_shared<ElementHolder<T>>(value);
         elements[name] = std::move(holder);
     }
 
@@ -48,13 +42,19 @@ public:
     // boundaries (the address of a type's name need not).
     template <typename T>
     const T get_element(const std::string& name, T default_value) const {
+        const T* stored = find_element<T>(name);
+        return stored != nullptr ? *stored : default_value;
+    }
+
+    // The value under `name` when it holds exactly a T, without a copy; null otherwise. The
+    // pointer stays valid while this packet, or a packet sharing the entry, keeps it.
+    template <typename T>
+    const T* find_element(const std::string& name) const {
         auto it = elements.find(name);
-        if (it == elements.end() || !it->second) return default_value;
+        if (it == elements.end() || !it->second) return nullptr;
         const Element& element = *it->second;
-        if (typeid(element) != typeid(ElementHolder<T>)) return default_value;
-        const auto& holder = static_cast<const ElementHolder<T>&>(element);
-        if (holder.value == nullptr) return default_value;
-        return *holder.value;
+        if (typeid(element) != typeid(ElementHolder<T>)) return nullptr;
+        return &static_cast<const ElementHolder<T>&>(element).value;
     }
 
     // True when `name` is present, whatever its element's type.
