@@ -85,7 +85,8 @@ QALStatus PlatecolorAbility::classify_crop(const cv::Mat& crop, std::string& col
 }
 
 QALStatus PlatecolorAbility::process(PacketData& work) {
-    const auto fields = work.get_element<std::vector<tesk::OcrResult>>("linedetect_result", {});
+    const std::vector<tesk::OcrResult> no_fields;
+    const std::vector<tesk::OcrResult>& fields = work.element_or("linedetect_result", no_fields);
     const cv::Mat image = work.get_element<cv::Mat>("direct_output_img", cv::Mat());
     std::vector<tesk::OcrResult> annotated;
     for (tesk::OcrResult field : fields) {
@@ -111,8 +112,7 @@ QALStatus PlatecolorAbility::process(PacketData& work) {
 }
 
 QALStatus PlatecolorAbility::post_process(const PacketData& work, PacketData& out) {
-    out.set_element<std::vector<tesk::OcrResult>>(
-        "linedetect_result", work.get_element<std::vector<tesk::OcrResult>>("detected_lines_new", {}));
+    out.pass_element<std::vector<tesk::OcrResult>>(work, "detected_lines_new", "linedetect_result", {});
     return QAL_OK;
 }
 

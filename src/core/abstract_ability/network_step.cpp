@@ -38,8 +38,7 @@ QALStatus run_network_step(const std::string& ability, IPredictor* predictor, co
 
 const Tensor& stored_tensor(const PacketData& work, const std::string& name) {
     static const Tensor absent;  // never written: safe to read from every engine's thread
-    const Tensor* stored = work.find_element<Tensor>(name);
-    return stored != nullptr ? *stored : absent;
+    return work.element_or(name, absent);
 }
 
 }  // namespace qal_lunvek

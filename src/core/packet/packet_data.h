@@ -57,6 +57,28 @@ public:
         return &static_cast<const ElementHolder<T>&>(element).value;
     }
 
+    // The value under `name` when it holds exactly a T, else `fallback`; never a copy, so the
+    // fallback must outlive the reference (pass a named object, never a temporary).
+    template <typename T>
+    const T& element_or(const std::string& name, const T& fallback) const {
+        const T* stored = find_element<T>(name);
+        return stored != nullptr ? *stored : fallback;
+    }
+
+    // Stores under `name` the T that `from` holds under `from_name`, shared rather than copied,
+    // or a copy of `default_value` when `from` holds no T there: the same value as
+    // set_element(name, from.get_element(from_name, default_value)), without its two copies.
+    template <typename T>
+    void pass_element(const PacketData& from, const std::string& from_name, const std::string& name,
+                      const T& default_value) {
+        auto it = from.elements.find(from_name);
+        if (it != from.elements.end() && it->second && typeid(*it->second) == typeid(ElementHolder<T>)) {
+            elements[name] = it->second;
+            return;
+        }
+        set_element<T>(name, default_value);
+    }
+
     // True when `name` is present, whatever its element's type.
     bool has_element(const std::string& name) const { return elements.find(name) != elements.end(); }
 
