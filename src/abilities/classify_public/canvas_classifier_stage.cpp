@@ -36,10 +36,9 @@ QALStatus CanvasClassifierStage::pre_process(const PacketData& in, PacketData& w
 QALStatus CanvasClassifierStage::process(PacketData& work) {
     if (!enabled) return QAL_OK;
     const cv::Mat canvas = work.get_element<cv::Mat>(keys.canvas_key, cv::Mat());
-    Tensor input(0);
-    if (fill_image_input_tensor(canvas, false, canvas_param.plane_norm(), true, false, input) != QAL_OK)
+    if (fill_image_input_tensor(canvas, false, canvas_param.plane_norm(), true, false, tensors.input) != QAL_OK)
         return QAL_IMAGE_TOO_SMALL;
-    return run_network_step(name, predictor, input, 1, work);
+    return run_network_step(name, predictor, tensors.input, tensors.outputs, work);
 }
 
 QALStatus CanvasClassifierStage::post_process(const PacketData& work, PacketData& out) {

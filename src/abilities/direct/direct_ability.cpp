@@ -38,10 +38,10 @@ QALStatus DirectAbility::pre_process(const PacketData& in, PacketData& work) {
 QALStatus DirectAbility::process(PacketData& work) {
     if (!enabled) return QAL_OK;
     const cv::Mat canvas = work.get_element<cv::Mat>("direct_resize_img", cv::Mat());
-    Tensor input(0);
-    const QALStatus filled = fill_image_input_tensor(canvas, false, canvas_param.plane_norm(), true, false, input);
+    const QALStatus filled =
+        fill_image_input_tensor(canvas, false, canvas_param.plane_norm(), true, false, tensors.input);
     if (filled != QAL_OK) return QAL_IMAGE_TOO_SMALL;
-    return run_network_step(name, predictor, input, 1, work);
+    return run_network_step(name, predictor, tensors.input, tensors.outputs, work);
 }
 
 QALStatus DirectAbility::post_process(const PacketData& work, PacketData& out) {

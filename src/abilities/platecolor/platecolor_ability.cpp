@@ -63,15 +63,14 @@ QALStatus PlatecolorAbility::pre_process(const PacketData& in, PacketData& work)
 QALStatus PlatecolorAbility::classify_crop(const cv::Mat& crop, std::string& colour, float& colour_score) {
     cv::Mat prepared;
     if (classify::classify_preprocess(crop, classify_param, prepared) != QAL_OK) return QAL_IMAGE_TOO_SMALL;
-    Tensor input(0);
     // Already normalised by the chain: copied unchanged, R and B swapped for RGB networks.
     const bool swap = classify_param.is_color && classify_param.is_rgb;
-    if (fill_image_input_tensor(prepared, true, PlaneNorm(), false, swap, input) != QAL_OK) {
+    if (fill_image_input_tensor(prepared, true, PlaneNorm(), false, swap, tensors.input) != QAL_OK) {
         std::cout << "invalid classifier input image" << std::endl;
         return QAL_IMAGE_TOO_SMALL;
     }
     PacketData outputs;
-    const QALStatus ran = run_network_step(name, predictor, input, 1, outputs);
+    const QALStatus ran = run_network_step(name, predictor, tensors.input, tensors.outputs, outputs);
     if (ran != QAL_OK) return ran;
     if (!first_max_class(stored_tensor(outputs, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] classifier output is not one row of class values", name);

@@ -7,6 +7,10 @@
 
 namespace qal_lunvek {
 
+StageTensors::StageTensors(int output_count) {
+    for (int i = 0; i < output_count; ++i) outputs.emplace_back(i);
+}
+
 QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input,
                            std::vector<Tensor>& outputs, PacketData& work) {
     if (predictor == nullptr || predictor->feed(input) != 0) {

@@ -14,6 +14,15 @@ namespace qal_lunvek {
 
 class IPredictor;
 
+// The input and output tensors a single-input stage keeps across requests, so that a run of an
+// unchanged shape allocates no tensor buffer. Each stage owns its own: never share them.
+struct StageTensors {
+    explicit StageTensors(int output_count);
+
+    Tensor input{0};
+    std::vector<Tensor> outputs;
+};
+
 // Returns 0, or QAL_INFERENCE_FAILED after an error-level line naming `ability` when the
 // predictor is missing or its feed, run or a fetch fails (nothing is stored then).
 QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input, int output_count,
