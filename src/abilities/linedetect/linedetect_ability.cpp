@@ -63,7 +63,7 @@ QALStatus LinedetectAbility::post_process(const PacketData& work, PacketData& ou
         decode_east_outputs(stored_tensor(work, "output0_data"),
                             stored_tensor(work, "output1_data"), buffers.scale(work), canvas.height,
                             canvas.width,
-                            detector.decode_param(), fields);
+                            detector.decode_param(), fields, buffers.decode_scratch());
     if (decoded != QAL_OK) return decoded;
     out.set_element<std::vector<tesk::OcrResult>>("linedetect_result", fields);
     out.set_element<finance_recg_table>("finance_recg_table", table);

@@ -112,7 +112,7 @@ QALStatus MaindetectAbility::post_process(const PacketData& work, PacketData& ou
         decode_east_outputs(stored_tensor(work, "output0_data"),
                             stored_tensor(work, "output1_data"), buffers.scale(work), canvas.height,
                             canvas.width,
-                            detector.decode_param(), boxes);
+                            detector.decode_param(), boxes, buffers.decode_scratch());
     if (decoded != QAL_OK) return decoded;
     std::printf("===> detected_result_out: %d\n", static_cast<int>(boxes.size()));
     std::fflush(stdout);
