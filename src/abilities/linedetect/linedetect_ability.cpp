@@ -65,7 +65,7 @@ QALStatus LinedetectAbility::post_process(const PacketData& work, PacketData& ou
                             canvas.width,
                             detector.decode_param(), fields, buffers.decode_scratch());
     if (decoded != QAL_OK) return decoded;
-    out.set_element<std::vector<tesk::OcrResult>>("linedetect_result", fields);
+    out.move_element("linedetect_result", std::move(fields));
     out.set_element<finance_recg_table>("finance_recg_table", table);
     return QAL_OK;
 }

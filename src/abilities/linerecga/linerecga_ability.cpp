@@ -164,7 +164,7 @@ QALStatus LinerecgaAbility::process(PacketData& work) {
         if (recognised) results.push_back(r);
     }
 
-    work.set_element("linerecga_result", results);
+    work.move_element("linerecga_result", std::move(results));
     work.set_element("linerecga_thetas", trimmed_mean_angle(angles));
     return QAL_OK;
 }

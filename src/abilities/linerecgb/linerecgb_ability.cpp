@@ -211,7 +211,7 @@ QALStatus LinerecgbAbility::process(PacketData& work) {
         TAV_DEBUG("Recog res : {}", result.text);
         results.push_back(std::move(result));
     }
-    work.set_element<std::vector<tesk::OcrResult>>("linerecgb_result", results);
+    work.move_element("linerecgb_result", std::move(results));
     work.set_element<float>("linerecgb_thetas", trimmed_mean_angle(angles));
     return QAL_OK;
 }

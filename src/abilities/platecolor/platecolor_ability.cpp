@@ -106,7 +106,7 @@ QALStatus PlatecolorAbility::process(PacketData& work) {
         field.attributes[classify_name] = {colour, colour_score};
         annotated.push_back(std::move(field));
     }
-    work.set_element<std::vector<tesk::OcrResult>>("detected_lines_new", annotated);
+    work.move_element("detected_lines_new", std::move(annotated));
     return QAL_OK;
 }
 

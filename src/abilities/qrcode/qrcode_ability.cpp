@@ -80,7 +80,7 @@ QALStatus QrcodeAbility::process(PacketData& work) {
             results.push_back(decoded);
         }
     }
-    work.set_element<std::vector<tesk::OcrResult>>("qrcode_result", results);
+    work.move_element("qrcode_result", std::move(results));
     return QAL_OK;
 }
 

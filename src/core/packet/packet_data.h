@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace qal_lunvek {
@@ -22,6 +24,7 @@ template <typename T>
 class ElementHolder final : public Element {
 public:
     explicit ElementHolder(const T& v) : value(v) {}
+    explicit ElementHolder(T&& v) : value(std::move(v)) {}
     ElementHolder(const ElementHolder&) = delete;
     ElementHolder& operator=(const ElementHolder&) = delete;
 
@@ -35,6 +38,13 @@ public:
     void set_element(const std::string& name, const T& value) {
         std::shared_ptr<Element> holder = std::make_shared<ElementHolder<T>>(value);
         elements[name] = std::move(holder);
+    }
+
+    // Stores `value` under `name` by moving it in (no copy), replacing whatever the name held.
+    template <typename T>
+    void move_element(const std::string& name, T&& value) {
+        static_assert(!std::is_reference<T>::value, "move_element takes an rvalue");
+        elements[name] = std::make_shared<ElementHolder<T>>(std::move(value));
     }
 
     // A copy of the value under `name` when it holds exactly a T; `default_value` otherwise.
