@@ -146,7 +146,9 @@ int Engine::process_lunveksdkplate(const std::vector<ImageFrame>& frames, ImageO
         TAV_ERROR("Process \"zazavezaz\" failed, errno {}", status);
         return status;
     }
-    results = output.get_element<std::vector<general_vertical_kv_ret>>("ZazavezazResponsePlate", {});
+    // Assigned in place, so that a caller's vector reused across requests keeps its storage.
+    const std::vector<general_vertical_kv_ret> none;
+    results = output.element_or("ZazavezazResponsePlate", none);
     // The stages report corners in the upright main-object crop; the caller gets frame pixels.
     map_results_to_frame(output, results);
     return QAL_OK;

@@ -36,15 +36,14 @@ QALStatus CanvasClassifierStage::pre_process(const PacketData& in, PacketData& w
 QALStatus CanvasClassifierStage::process(PacketData& work) {
     if (!enabled) return QAL_OK;
     const cv::Mat canvas = work.get_element<cv::Mat>(keys.canvas_key, cv::Mat());
-    Tensor input(0);
-    if (fill_image_input_tensor(canvas, false, canvas_param.plane_norm(), true, false, input) != QAL_OK)
+    if (fill_image_input_tensor(canvas, false, canvas_param.plane_norm(), true, false, tensors.input) != QAL_OK)
         return QAL_IMAGE_TOO_SMALL;
-    return run_network_step(name, predictor, input, 1, work);
+    return run_network_step(name, predictor, tensors.input, tensors.outputs, work);
 }
 
 QALStatus CanvasClassifierStage::post_process(const PacketData& work, PacketData& out) {
     if (!enabled) return QAL_OK;
-    if (!first_max_class(work.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
+    if (!first_max_class(stored_tensor(work, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] classifier output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }

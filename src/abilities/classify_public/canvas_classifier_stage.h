@@ -9,6 +9,7 @@
 
 #include "abilities/classify_public/canvas_preprocess.h"
 #include "core/abstract_ability/abstract_ability.h"
+#include "core/abstract_ability/network_step.h"
 
 namespace qal_lunvek {
 
@@ -49,6 +50,7 @@ private:
     bool enabled = false;
     int cls_id = 0;
     float score = 0.0f;
+    StageTensors tensors{1};
 };
 
 }  // namespace qal_lunvek

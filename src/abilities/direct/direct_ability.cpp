@@ -38,10 +38,10 @@ QALStatus DirectAbility::pre_process(const PacketData& in, PacketData& work) {
 QALStatus DirectAbility::process(PacketData& work) {
     if (!enabled) return QAL_OK;
     const cv::Mat canvas = work.get_element<cv::Mat>("direct_resize_img", cv::Mat());
-    Tensor input(0);
-    const QALStatus filled = fill_image_input_tensor(canvas, false, canvas_param.plane_norm(), true, false, input);
+    const QALStatus filled =
+        fill_image_input_tensor(canvas, false, canvas_param.plane_norm(), true, false, tensors.input);
     if (filled != QAL_OK) return QAL_IMAGE_TOO_SMALL;
-    return run_network_step(name, predictor, input, 1, work);
+    return run_network_step(name, predictor, tensors.input, tensors.outputs, work);
 }
 
 QALStatus DirectAbility::post_process(const PacketData& work, PacketData& out) {
@@ -50,7 +50,7 @@ QALStatus DirectAbility::post_process(const PacketData& work, PacketData& out) {
         out.set_element<cv::Mat>("direct_output_img", crop);
         return QAL_OK;
     }
-    if (!first_max_class(work.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
+    if (!first_max_class(stored_tensor(work, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] orientation output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }

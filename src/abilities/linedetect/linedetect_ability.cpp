@@ -2,6 +2,7 @@
 
 #include "abilities/linedetect/finance_recg_table_builder.h"
 #include "core/abstract_ability/init_param_reader.h"
+#include "core/abstract_ability/network_step.h"
 #include "core/abstract_ability/stage_init.h"
 #include "core/logger/tav_logger.h"
 
@@ -59,12 +60,12 @@ QALStatus LinedetectAbility::post_process(const PacketData& work, PacketData& ou
     const cv::Size canvas = buffers.canvas_size(work);
     std::vector<tesk::OcrResult> fields;
     const QALStatus decoded =
-        decode_east_outputs(work.get_element<Tensor>("output0_data", Tensor()),
-                            work.get_element<Tensor>("output1_data", Tensor()), buffers.scale(work), canvas.height,
+        decode_east_outputs(stored_tensor(work, "output0_data"),
+                            stored_tensor(work, "output1_data"), buffers.scale(work), canvas.height,
                             canvas.width,
-                            detector.decode_param(), fields);
+                            detector.decode_param(), fields, buffers.decode_scratch());
     if (decoded != QAL_OK) return decoded;
-    out.set_element<std::vector<tesk::OcrResult>>("linedetect_result", fields);
+    out.move_element("linedetect_result", std::move(fields));
     out.set_element<finance_recg_table>("finance_recg_table", table);
     return QAL_OK;
 }

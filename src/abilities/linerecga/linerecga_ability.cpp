@@ -114,15 +114,13 @@ QALStatus LinerecgaAbility::init(const std::string& dir, const std::map<std::str
 
 QALStatus LinerecgaAbility::pre_process(const PacketData& in, PacketData& work) {
     recg_table = in.get_element<finance_recg_table>("finance_recg_table", finance_recg_table());
-    work.set_element("linedetect_result",
-                     in.get_element<std::vector<tesk::OcrResult>>("linedetect_result", std::vector<tesk::OcrResult>()));
+    work.pass_element<std::vector<tesk::OcrResult>>(in, "linedetect_result", "linedetect_result", {});
     work.set_element("direct_output_img", in.get_element<cv::Mat>("direct_output_img", cv::Mat()));
     return QAL_OK;
 }
 
 QALStatus LinerecgaAbility::post_process(const PacketData& work, PacketData& out) {
-    out.set_element("linerecga_result",
-                    work.get_element<std::vector<tesk::OcrResult>>("linerecga_result", std::vector<tesk::OcrResult>()));
+    out.pass_element<std::vector<tesk::OcrResult>>(work, "linerecga_result", "linerecga_result", {});
     out.set_element("linerecga_thetas", work.get_element<float>("linerecga_thetas", 0.0f));
     return QAL_OK;
 }
@@ -166,7 +164,7 @@ QALStatus LinerecgaAbility::process(PacketData& work) {
         if (recognised) results.push_back(r);
     }
 
-    work.set_element("linerecga_result", results);
+    work.move_element("linerecga_result", std::move(results));
     work.set_element("linerecga_thetas", trimmed_mean_angle(angles));
     return QAL_OK;
 }

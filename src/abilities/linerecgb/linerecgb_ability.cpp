@@ -179,7 +179,8 @@ QALStatus LinerecgbAbility::recognize(const cv::Mat& grey, std::string& text, st
 }
 
 QALStatus LinerecgbAbility::process(PacketData& work) {
-    const auto fields = work.get_element<std::vector<tesk::OcrResult>>("linedetect_result", {});
+    const std::vector<tesk::OcrResult> no_fields;
+    const std::vector<tesk::OcrResult>& fields = work.element_or("linedetect_result", no_fields);
     std::vector<tesk::OcrResult> results;
     std::vector<float> angles;
     for (const tesk::OcrResult& field : fields) {
@@ -210,14 +211,13 @@ QALStatus LinerecgbAbility::process(PacketData& work) {
         TAV_DEBUG("Recog res : {}", result.text);
         results.push_back(std::move(result));
     }
-    work.set_element<std::vector<tesk::OcrResult>>("linerecgb_result", results);
+    work.move_element("linerecgb_result", std::move(results));
     work.set_element<float>("linerecgb_thetas", trimmed_mean_angle(angles));
     return QAL_OK;
 }
 
 QALStatus LinerecgbAbility::post_process(const PacketData& work, PacketData& out) {
-    out.set_element<std::vector<tesk::OcrResult>>("linerecgb_result",
-                                                  work.get_element<std::vector<tesk::OcrResult>>("linerecgb_result", {}));
+    out.pass_element<std::vector<tesk::OcrResult>>(work, "linerecgb_result", "linerecgb_result", {});
     out.set_element<float>("linerecgb_thetas", work.get_element<float>("linerecgb_thetas", 0.0f));
     return QAL_OK;
 }

@@ -66,20 +66,19 @@ QALStatus MainclassifyAbility::pre_process(const PacketData& in, PacketData& wor
 QALStatus MainclassifyAbility::process(PacketData& work) {
     if (!active) return QAL_OK;
     const cv::Mat prepared = work.get_element<cv::Mat>("mainclassify_pre_image", cv::Mat());
-    Tensor input(0);
     // Already normalised by the chain: copied unchanged, R and B swapped for RGB networks.
     const bool swap = classify_param.is_color && classify_param.is_rgb;
-    const QALStatus filled = fill_image_input_tensor(prepared, true, PlaneNorm(), false, swap, input);
+    const QALStatus filled = fill_image_input_tensor(prepared, true, PlaneNorm(), false, swap, tensors.input);
     if (filled != QAL_OK) {
         std::cout << "invalid classifier input image" << std::endl;
         return QAL_IMAGE_TOO_SMALL;
     }
-    return run_network_step(name, predictor, input, 1, work);
+    return run_network_step(name, predictor, tensors.input, tensors.outputs, work);
 }
 
 QALStatus MainclassifyAbility::post_process(const PacketData& work, PacketData& out) {
     if (!active) return QAL_OK;
-    if (!first_max_class(work.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
+    if (!first_max_class(stored_tensor(work, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] classifier output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }

@@ -5,6 +5,7 @@
 
 #include "abilities/classify_public/classify_param.h"
 #include "core/abstract_ability/abstract_ability.h"
+#include "core/abstract_ability/network_step.h"
 
 namespace qal_lunvek {
 
@@ -44,6 +45,7 @@ private:
     int query_card_type = -1;
     int cls_id = 0;
     float score = 0.0f;
+    StageTensors tensors{1};
 };
 
 }  // namespace qal_lunvek

@@ -6,6 +6,7 @@
 
 #include "abilities/maindetect/main_object_selection.h"
 #include "core/abstract_ability/init_param_reader.h"
+#include "core/abstract_ability/network_step.h"
 #include "core/image_process/color_cast_norm.h"
 #include "core/image_process/perspective_crop.h"
 #include "core/image_process/quad_geometry.h"
@@ -108,10 +109,10 @@ QALStatus MaindetectAbility::post_process(const PacketData& work, PacketData& ou
     const cv::Size canvas = buffers.canvas_size(work);
     std::vector<tesk::OcrResult> boxes;
     const QALStatus decoded =
-        decode_east_outputs(work.get_element<Tensor>("output0_data", Tensor()),
-                            work.get_element<Tensor>("output1_data", Tensor()), buffers.scale(work), canvas.height,
+        decode_east_outputs(stored_tensor(work, "output0_data"),
+                            stored_tensor(work, "output1_data"), buffers.scale(work), canvas.height,
                             canvas.width,
-                            detector.decode_param(), boxes);
+                            detector.decode_param(), boxes, buffers.decode_scratch());
     if (decoded != QAL_OK) return decoded;
     std::printf("===> detected_result_out: %d\n", static_cast<int>(boxes.size()));
     std::fflush(stdout);

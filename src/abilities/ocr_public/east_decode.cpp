@@ -35,6 +35,13 @@ QALStatus misshapen(const char* what) {
 
 QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float scale, int input_rows,
                               int input_cols, const EastDecodeParam& param, std::vector<tesk::OcrResult>& results) {
+    EastDecodeScratch scratch;
+    return decode_east_outputs(score, geometry, scale, input_rows, input_cols, param, results, scratch);
+}
+
+QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float scale, int input_rows,
+                              int input_cols, const EastDecodeParam& param, std::vector<tesk::OcrResult>& results,
+                              EastDecodeScratch& scratch) {
     results.clear();
     if (score.shape.empty() || geometry.shape.size() < 4) return misshapen("output with too few dimensions");
     if (!std::isfinite(scale) || scale <= 0.0f) return misshapen("scale is not a positive number");
@@ -63,7 +70,9 @@ QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float
     const float offset = static_cast<float>(param.heat_map_b);
     const size_t group_count = static_cast<size_t>(classes - first);
     // Plain candidates per group; records are built only for the survivors.
-    std::vector<std::vector<EastCandidate>> groups(group_count);
+    std::vector<std::vector<EastCandidate>>& groups = scratch.groups;
+    groups.resize(group_count);
+    for (std::vector<EastCandidate>& group : groups) group.clear();
     EastCandidate candidate;
     for (int64_t c = first; c < classes; ++c) {
         for (int64_t j = 0; j < map_h; ++j) {
@@ -92,7 +101,7 @@ QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float
             }
         }
     }
-    std::vector<KeptCandidate> kept;
+    std::vector<KeptCandidate>& kept = scratch.kept;
     for (const std::vector<EastCandidate>& group : groups) {
         suppress_candidates(param.nms_type, group, kept, param.nms_overlap_ratio, param.nms_threshold, param.nms_min);
         for (const KeptCandidate& s : kept) {

@@ -47,4 +47,16 @@ void read_east_nms_param(InitParamReader& reader, const cJSON* nms_group, EastDe
 QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float scale, int input_rows,
                               int input_cols, const EastDecodeParam& param, std::vector<tesk::OcrResult>& results);
 
+// The candidate lists a detector stage keeps between decodes, so that decoding a map like the
+// last one allocates none of them. Owned by one stage.
+struct EastDecodeScratch {
+    std::vector<std::vector<EastCandidate>> groups;
+    std::vector<KeptCandidate> kept;
+};
+
+// The same decoding, through the stage's `scratch`.
+QALStatus decode_east_outputs(const Tensor& score, const Tensor& geometry, float scale, int input_rows,
+                              int input_cols, const EastDecodeParam& param, std::vector<tesk::OcrResult>& results,
+                              EastDecodeScratch& scratch);
+
 }  // namespace qal_lunvek

@@ -19,7 +19,7 @@ QALStatus EastStageBuffers::prepare(const cv::Mat& image, const EastDetectorConf
 }
 
 QALStatus EastStageBuffers::run(const std::string& ability, IPredictor* predictor, PacketData& work) {
-    const Tensor stored = work.get_element<Tensor>(input_key, Tensor());
+    const Tensor& stored = stored_tensor(work, input_key);
     if (stored.shape.size() != 4) return QAL_IMAGE_TOO_SMALL;
     return run_network_step(ability, predictor, stored, outputs, work);
 }
@@ -27,7 +27,7 @@ QALStatus EastStageBuffers::run(const std::string& ability, IPredictor* predicto
 float EastStageBuffers::scale(const PacketData& work) const { return work.get_element<float>(scale_key, 0.0f); }
 
 cv::Size EastStageBuffers::canvas_size(const PacketData& work) const {
-    const Tensor stored = work.get_element<Tensor>(input_key, Tensor());
+    const Tensor& stored = stored_tensor(work, input_key);
     if (stored.shape.size() != 4) return cv::Size();
     return cv::Size(static_cast<int>(stored.shape[3]), static_cast<int>(stored.shape[2]));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "abilities/ocr_public/east_decode.h"
 #include "abilities/ocr_public/east_detector_config.h"
 #include "core/packet/packet_data.h"
 #include "core/predictor/tensor.h"
@@ -38,6 +39,9 @@ public:
     float scale(const PacketData& work) const;
     cv::Size canvas_size(const PacketData& work) const;
 
+    // post_process: the candidate lists decoding the outputs reuses.
+    EastDecodeScratch& decode_scratch() { return scratch; }
+
 private:
     std::string input_key;
     std::string scale_key;
@@ -45,6 +49,7 @@ private:
     cv::Mat resized;
     Tensor input{0};
     std::vector<Tensor> outputs{Tensor(0), Tensor(1)};
+    EastDecodeScratch scratch;
 };
 
 }  // namespace qal_lunvek

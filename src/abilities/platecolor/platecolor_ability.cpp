@@ -63,17 +63,16 @@ QALStatus PlatecolorAbility::pre_process(const PacketData& in, PacketData& work)
 QALStatus PlatecolorAbility::classify_crop(const cv::Mat& crop, std::string& colour, float& colour_score) {
     cv::Mat prepared;
     if (classify::classify_preprocess(crop, classify_param, prepared) != QAL_OK) return QAL_IMAGE_TOO_SMALL;
-    Tensor input(0);
     // Already normalised by the chain: copied unchanged, R and B swapped for RGB networks.
     const bool swap = classify_param.is_color && classify_param.is_rgb;
-    if (fill_image_input_tensor(prepared, true, PlaneNorm(), false, swap, input) != QAL_OK) {
+    if (fill_image_input_tensor(prepared, true, PlaneNorm(), false, swap, tensors.input) != QAL_OK) {
         std::cout << "invalid classifier input image" << std::endl;
         return QAL_IMAGE_TOO_SMALL;
     }
     PacketData outputs;
-    const QALStatus ran = run_network_step(name, predictor, input, 1, outputs);
+    const QALStatus ran = run_network_step(name, predictor, tensors.input, tensors.outputs, outputs);
     if (ran != QAL_OK) return ran;
-    if (!first_max_class(outputs.get_element<Tensor>("output0_data", Tensor()), cls_id, score)) {
+    if (!first_max_class(stored_tensor(outputs, "output0_data"), cls_id, score)) {
         TAV_ERROR("[{}] classifier output is not one row of class values", name);
         return QAL_INFERENCE_FAILED;
     }
@@ -85,7 +84,8 @@ QALStatus PlatecolorAbility::classify_crop(const cv::Mat& crop, std::string& col
 }
 
 QALStatus PlatecolorAbility::process(PacketData& work) {
-    const auto fields = work.get_element<std::vector<tesk::OcrResult>>("linedetect_result", {});
+    const std::vector<tesk::OcrResult> no_fields;
+    const std::vector<tesk::OcrResult>& fields = work.element_or("linedetect_result", no_fields);
     const cv::Mat image = work.get_element<cv::Mat>("direct_output_img", cv::Mat());
     std::vector<tesk::OcrResult> annotated;
     for (tesk::OcrResult field : fields) {
@@ -106,13 +106,12 @@ QALStatus PlatecolorAbility::process(PacketData& work) {
         field.attributes[classify_name] = {colour, colour_score};
         annotated.push_back(std::move(field));
     }
-    work.set_element<std::vector<tesk::OcrResult>>("detected_lines_new", annotated);
+    work.move_element("detected_lines_new", std::move(annotated));
     return QAL_OK;
 }
 
 QALStatus PlatecolorAbility::post_process(const PacketData& work, PacketData& out) {
-    out.set_element<std::vector<tesk::OcrResult>>(
-        "linedetect_result", work.get_element<std::vector<tesk::OcrResult>>("detected_lines_new", {}));
+    out.pass_element<std::vector<tesk::OcrResult>>(work, "detected_lines_new", "linedetect_result", {});
     return QAL_OK;
 }
 

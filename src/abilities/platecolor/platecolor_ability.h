@@ -6,6 +6,7 @@
 #include "abilities/classify_public/classify_param.h"
 #include "abilities/linedetect/finance_recg_table.h"
 #include "core/abstract_ability/abstract_ability.h"
+#include "core/abstract_ability/network_step.h"
 
 namespace qal_lunvek {
 
@@ -47,6 +48,7 @@ private:
     float score = 0.0f;
     std::string classify_name = "unknown";
     finance_recg_table recg_table;
+    StageTensors tensors{1};
 };
 
 }  // namespace qal_lunvek

@@ -208,9 +208,10 @@ QALStatus PostprocessAbility::process(PacketData& work) {
 }
 
 QALStatus PostprocessAbility::post_process(const PacketData& work, PacketData& out) {
-    const general_vertical_kv_ret final_result =
-        work.get_element<general_vertical_kv_ret>("final_result", general_vertical_kv_ret());
-    out.set_element<std::vector<general_vertical_kv_ret>>("ZazavezazResponsePlate", {final_result});
+    const general_vertical_kv_ret none;
+    std::vector<general_vertical_kv_ret> response;
+    response.push_back(work.element_or("final_result", none));
+    out.move_element("ZazavezazResponsePlate", std::move(response));
     return QAL_OK;
 }
 

@@ -46,7 +46,8 @@ QALStatus QrcodeAbility::pre_process(const PacketData& in, PacketData& work) {
 
 QALStatus QrcodeAbility::process(PacketData& work) {
     if (!enabled) return QAL_OK;
-    const auto fields = work.get_element<std::vector<tesk::OcrResult>>("linedetect_result", {});
+    const std::vector<tesk::OcrResult> no_fields;
+    const std::vector<tesk::OcrResult>& fields = work.element_or("linedetect_result", no_fields);
     const cv::Mat image = work.get_element<cv::Mat>("direct_output_img", cv::Mat());
     std::vector<tesk::OcrResult> results;
     for (const tesk::OcrResult& field : fields) {
@@ -79,14 +80,13 @@ QALStatus QrcodeAbility::process(PacketData& work) {
             results.push_back(decoded);
         }
     }
-    work.set_element<std::vector<tesk::OcrResult>>("qrcode_result", results);
+    work.move_element("qrcode_result", std::move(results));
     return QAL_OK;
 }
 
 QALStatus QrcodeAbility::post_process(const PacketData& work, PacketData& out) {
     if (!enabled) return QAL_OK;
-    out.set_element<std::vector<tesk::OcrResult>>("qrcode_result",
-                                                  work.get_element<std::vector<tesk::OcrResult>>("qrcode_result", {}));
+    out.pass_element<std::vector<tesk::OcrResult>>(work, "qrcode_result", "qrcode_result", {});
     return QAL_OK;
 }
 

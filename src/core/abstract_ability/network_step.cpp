@@ -7,6 +7,10 @@
 
 namespace qal_lunvek {
 
+StageTensors::StageTensors(int output_count) {
+    for (int i = 0; i < output_count; ++i) outputs.emplace_back(i);
+}
+
 QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input,
                            std::vector<Tensor>& outputs, PacketData& work) {
     if (predictor == nullptr || predictor->feed(input) != 0) {
@@ -34,6 +38,11 @@ QALStatus run_network_step(const std::string& ability, IPredictor* predictor, co
     std::vector<Tensor> outputs;
     for (int i = 0; i < output_count; ++i) outputs.emplace_back(i);
     return run_network_step(ability, predictor, input, outputs, work);
+}
+
+const Tensor& stored_tensor(const PacketData& work, const std::string& name) {
+    static const Tensor absent;  // never written: safe to read from every engine's thread
+    return work.element_or(name, absent);
 }
 
 }  // namespace qal_lunvek

@@ -14,6 +14,15 @@ namespace qal_lunvek {
 
 class IPredictor;
 
+// The input and output tensors a single-input stage keeps across requests, so that a run of an
+// unchanged shape allocates no tensor buffer. Each stage owns its own: never share them.
+struct StageTensors {
+    explicit StageTensors(int output_count);
+
+    Tensor input{0};
+    std::vector<Tensor> outputs;
+};
+
 // Returns 0, or QAL_INFERENCE_FAILED after an error-level line naming `ability` when the
 // predictor is missing or its feed, run or a fetch fails (nothing is stored then).
 QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input, int output_count,
@@ -24,5 +33,9 @@ QALStatus run_network_step(const std::string& ability, IPredictor* predictor, co
 // work packet's copies share their buffers: they hold this run's values until the next run.
 QALStatus run_network_step(const std::string& ability, IPredictor* predictor, const Tensor& input,
                            std::vector<Tensor>& outputs, PacketData& work);
+
+// The Tensor stored under `name` in `work`, without a copy; a default Tensor (no shape, one
+// zero byte) when the name is absent or holds another type. Valid while `work` keeps the entry.
+const Tensor& stored_tensor(const PacketData& work, const std::string& name);
 
 }  // namespace qal_lunvek

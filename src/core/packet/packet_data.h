@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace qal_lunvek {
@@ -17,19 +19,16 @@ public:
     virtual ~Element() = default;
 };
 
+// The value lives in the holder itself: storing an element costs one allocation.
 template <typename T>
 class ElementHolder final : public Element {
 public:
-    ElementHolder(T* v, bool own) : value(v), owns(own) {}
-    ~ElementHolder() override {
-        if (owns && value != nullptr) delete value;
-        value = nullptr;
-    }
+    explicit ElementHolder(const T& v) : value(v) {}
+    explicit ElementHolder(T&& v) : value(std::move(v)) {}
     ElementHolder(const ElementHolder&) = delete;
     ElementHolder& operator=(const ElementHolder&) = delete;
 
-    T* value;
-    bool owns;
+    const T value;
 };
 
 class PacketData {
@@ -37,10 +36,15 @@ public:
     // Stores a copy of `value` under `name`, replacing whatever the name held.
     template <typename T>
     void set_element(const std::string& name, const T& value) {
-        std::unique_ptr<T> copy(new T(value));
-        std::shared_ptr<Element> holder = std::make_shared<ElementHolder<T>>(copy.get(), true);
-        copy.release();
+        std::shared_ptr<Element> holder = std::make_shared<ElementHolder<T>>(value);
         elements[name] = std::move(holder);
+    }
+
+    // Stores `value` under `name` by moving it in (no copy), replacing whatever the name held.
+    template <typename T>
+    void move_element(const std::string& name, T&& value) {
+        static_assert(!std::is_reference<T>::value, "move_element takes an rvalue");
+        elements[name] = std::make_shared<ElementHolder<T>>(std::move(value));
     }
 
     // A copy of the value under `name` when it holds exactly a T; `default_value` otherwise.
@@ -48,13 +52,41 @@ public:
     // boundaries (the address of a type's name need not).
     template <typename T>
     const T get_element(const std::string& name, T default_value) const {
+        const T* stored = find_element<T>(name);
+        return stored != nullptr ? *stored : default_value;
+    }
+
+    // The value under `name` when it holds exactly a T, without a copy; null otherwise. The
+    // pointer stays valid while this packet, or a packet sharing the entry, keeps it.
+    template <typename T>
+    const T* find_element(const std::string& name) const {
         auto it = elements.find(name);
-        if (it == elements.end() || !it->second) return default_value;
+        if (it == elements.end() || !it->second) return nullptr;
         const Element& element = *it->second;
-        if (typeid(element) != typeid(ElementHolder<T>)) return default_value;
-        const auto& holder = static_cast<const ElementHolder<T>&>(element);
-        if (holder.value == nullptr) return default_value;
-        return *holder.value;
+        if (typeid(element) != typeid(ElementHolder<T>)) return nullptr;
+        return &static_cast<const ElementHolder<T>&>(element).value;
+    }
+
+    // The value under `name` when it holds exactly a T, else `fallback`; never a copy, so the
+    // fallback must outlive the reference (pass a named object, never a temporary).
+    template <typename T>
+    const T& element_or(const std::string& name, const T& fallback) const {
+        const T* stored = find_element<T>(name);
+        return stored != nullptr ? *stored : fallback;
+    }
+
+    // Stores under `name` the T that `from` holds under `from_name`, shared rather than copied,
+    // or a copy of `default_value` when `from` holds no T there: the same value as
+    // set_element(name, from.get_element(from_name, default_value)), without its two copies.
+    template <typename T>
+    void pass_element(const PacketData& from, const std::string& from_name, const std::string& name,
+                      const T& default_value) {
+        auto it = from.elements.find(from_name);
+        if (it != from.elements.end() && it->second && typeid(*it->second) == typeid(ElementHolder<T>)) {
+            elements[name] = it->second;
+            return;
+        }
+        set_element<T>(name, default_value);
     }
 
     // True when `name` is present, whatever its element's type.

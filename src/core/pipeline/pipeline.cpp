@@ -5,6 +5,7 @@
 #include "core/utils/str_helper.h"
 
 #include <exception>
+#include <utility>
 
 namespace qal_lunvek {
 
@@ -106,7 +107,7 @@ QALStatus Pipeline::process(const PacketData& in, PacketData& out) {
         }
         running.share_entries_from(result);
     }
-    out = result;
+    out = std::move(result);
     return QAL_OK;
 }
 

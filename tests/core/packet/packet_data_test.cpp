@@ -76,5 +76,30 @@ TEST(PacketData, SharingEntriesReplacesByNameWithoutCopying) {
     EXPECT_EQ(running.size(), 3u);
 }
 
+TEST(PacketData, InPlaceReadsAndPassingOnShareTheStoredValueOrFallBack) {
+    PacketData from;
+    from.set_element<std::vector<int>>("kept", {1, 2, 3});
+    from.set_element<int>("other_type", 4);
+    const std::vector<int>* stored = from.find_element<std::vector<int>>("kept");
+    ASSERT_NE(stored, nullptr);
+    const std::vector<int> none;
+    EXPECT_EQ(&from.element_or("kept", none), stored);  // the stored value itself, not a copy
+    EXPECT_EQ(&from.element_or("other_type", none), &none);
+    EXPECT_EQ(from.find_element<std::vector<int>>("other_type"), nullptr);
+
+    PacketData to;
+    to.pass_element<std::vector<int>>(from, "kept", "renamed", {});
+    to.pass_element<std::vector<int>>(from, "absent", "absent", {9});
+    to.pass_element<std::vector<int>>(from, "other_type", "other_type", {8});
+    EXPECT_EQ(to.find_element<std::vector<int>>("renamed"), stored);
+    EXPECT_EQ(to.get_element<std::vector<int>>("absent", {}), std::vector<int>({9}));
+    EXPECT_EQ(to.get_element<std::vector<int>>("other_type", {}), std::vector<int>({8}));
+
+    std::vector<int> moved = {5, 6};
+    const int* buffer = moved.data();
+    to.move_element("moved", std::move(moved));
+    EXPECT_EQ(to.find_element<std::vector<int>>("moved")->data(), buffer);
+}
+
 }  // namespace
 }  // namespace qal_lunvek
