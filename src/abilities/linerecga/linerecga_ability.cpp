@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <tuple>
 
 #include "abilities/linerecga/beam_word_split.h"
 #include "abilities/linerecga/line_word_decode.h"
@@ -27,6 +28,12 @@ using ocr_seql_decode::SSeqLEngRect;
 using ocr_seql_decode::SSeqLEngWordInfor;
 
 namespace {
+
+// The values behind a tuple of references, for putting them back later.
+template <typename... T>
+std::tuple<T...> values_of(const std::tuple<T&...>& refs) {
+    return refs;
+}
 
 // The model-kind text handed to the line decoding is this prefix and the field's model kind.
 const char* const kModelKindPrefix = "row_v3_";
@@ -61,6 +68,18 @@ bool convert_crop(const cv::Mat& crop, int channels, cv::Mat& out) {
 LinerecgaAbility::LinerecgaAbility() : AbstractAbility(kLinerecgaAbilityName), LineRecognizerCommon(kLinerecgaAbilityClassName) {}
 
 QALStatus LinerecgaAbility::init(const std::string& dir, const std::map<std::string, std::string>& params) {
+    // The settings count only once every check has passed: a refused init leaves the earlier ones.
+    const auto settings = [this] {
+        return std::tie(enabled, debug_mode, refine_punc, img_norm_hei, max_pad_size, color_flag, split_len,
+                        pooling_num, cand_num, resize_ratio, batch_size, second_recg);
+    };
+    const auto before = values_of(settings());
+    const QALStatus status = read_settings(dir, params);
+    if (status != QAL_OK) settings() = before;
+    return status;
+}
+
+QALStatus LinerecgaAbility::read_settings(const std::string& dir, const std::map<std::string, std::string>& params) {
     AbilityJsonConfig config;
     QALStatus status = config.load(name, dir, params);
     if (status != QAL_OK) return status;

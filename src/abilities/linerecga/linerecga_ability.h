@@ -67,6 +67,8 @@ public:
     static constexpr int kMaxNormHeight = 1024;
 
 private:
+    // Reads and checks the configuration and loads the model: init's status.
+    QALStatus read_settings(const std::string& dir, const std::map<std::string, std::string>& params);
     // Recognises one field into `record`; false leaves it out. `status` is set non-zero on an
     // inference failure.
     bool recognise_field(tesk::OcrResult& record, const cv::Mat& crop, QALStatus& status);

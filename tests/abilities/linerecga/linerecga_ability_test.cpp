@@ -160,10 +160,12 @@ TEST(LinerecgaInit, ConfigurationChecks) {
         LinerecgaAbility ability;
         EXPECT_EQ(ability.init(dir.path(), params()), c.status) << c.block;
         EXPECT_EQ(ability.get_predictor() != nullptr, c.status == 0) << c.block;
+        // A refused init keeps the settings it had: the recogniser stays off.
+        EXPECT_EQ(ability.is_enabled(), c.status == 0) << c.block;
     }
     {
-        // A present entry switches the recogniser on, whatever its form; the table messages carry
-        // fixed numbers.
+        // A present entry switches the recogniser on, whatever its form, so init reaches the table
+        // checks, whose messages carry fixed numbers; the refusal then puts the switch back.
         struct Entry {
             const char* entry;
             const char* printed;
@@ -182,7 +184,7 @@ TEST(LinerecgaInit, ConfigurationChecks) {
             EXPECT_EQ(ability.init(dir.path(), params()), -1101) << e.entry;
             const std::string printed = testing::internal::GetCapturedStdout();
             EXPECT_NE(printed.find(e.printed), std::string::npos) << e.entry << ": " << printed;
-            EXPECT_TRUE(ability.is_enabled()) << e.entry;
+            EXPECT_FALSE(ability.is_enabled()) << e.entry;
         }
     }
     {
