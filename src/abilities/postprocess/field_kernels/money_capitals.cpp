@@ -1,5 +1,6 @@
 #include "abilities/postprocess/field_kernels/money_capitals.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,20 @@ bool cut_at(std::wstring& text, wchar_t unit, std::wstring& head) {
 
 const std::string& digit_capital(char d) { return money_digit_table[static_cast<size_t>(d - '0')]; }
 
+// The integer part of capitals whose 圆 was missed or misread: all before the first 角 or 分,
+// less the digit that unit counts. Empty when neither unit is present.
+std::wstring integer_before_fraction(const std::wstring& capitals) {
+    size_t end = std::min(capitals.find(kJiao), capitals.find(kFen));
+    if (end == std::wstring::npos) return L"";
+    if (end >= 1 && money_digit_value(capitals[end - 1]) != 0) --end;
+    return capitals.substr(0, end);
+}
+
+// A zero amount is written without its sign.
+std::string signed_figures(const std::string& sign, int64_t value, const std::string& figures) {
+    return (value == 0 ? "" : sign) + figures;
+}
+
 std::string small2big_error(const std::string& digits) {
     std::cout << "error in split small_money for `" << digits << "`\n";
     return "";
@@ -105,7 +120,7 @@ std::string convert_big2small_money(std::string big, const std::string& mode) {
     std::wstring hundred_millions, ten_thousands, units;
     cut_at(rest, kHundredMillion, hundred_millions);
     cut_at(rest, kTenThousand, ten_thousands);
-    if (!cut_at(rest, kYuanFormal, units)) cut_at(rest, kYuan, units);
+    if (!cut_at(rest, kYuanFormal, units) && !cut_at(rest, kYuan, units)) units = integer_before_fraction(rest);
     if (rest == std::wstring(1, kWhole)) rest.clear();
 
     // Counted in integer cents: totals reach 10^12, where a double no longer holds the cents
@@ -118,15 +133,17 @@ std::string convert_big2small_money(std::string big, const std::string& mode) {
     if (!rest.empty()) {
         const size_t jiao = rest.find(kJiao);
         const size_t fen = rest.find(kFen);
-        if (jiao == std::wstring::npos && fen == std::wstring::npos)
-            return sign + std::to_string(cents / 100 + esplit(rest));
+        if (jiao == std::wstring::npos && fen == std::wstring::npos) {
+            const int64_t whole = cents / 100 + esplit(rest);
+            return signed_figures(sign, whole, std::to_string(whole));
+        }
         if (jiao != std::wstring::npos && jiao >= 1) cents += 10 * money_digit_value(rest[jiao - 1]);
         if (fen != std::wstring::npos && fen >= 1) cents += money_digit_value(rest[fen - 1]);
     }
-    if (mode == kMoneyNoPoint) return sign + std::to_string(cents / 100);
+    if (mode == kMoneyNoPoint) return signed_figures(sign, cents / 100, std::to_string(cents / 100));
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%" PRId64 ".%02d", cents / 100, static_cast<int>(cents % 100));
-    return sign + buffer;
+    return signed_figures(sign, cents, buffer);
 }
 
 std::string convert_small2big_money(std::string small) {

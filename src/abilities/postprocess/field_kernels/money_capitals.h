@@ -16,7 +16,8 @@ namespace qal_lunvek {
 std::string parse_big_money(std::string text);
 
 // The amount `big` in figures: an integer text under "NO_POINT" or when what follows the integer
-// part holds neither 角 nor 分, else two decimals, exact to the cent. A leading 负 gives "-".
+// part holds neither 角 nor 分, else two decimals, exact to the cent. Without 圆 or 元 the integer
+// part ends where the fraction begins. A leading 负 gives "-", except on a zero amount.
 std::string convert_big2small_money(std::string big, const std::string& mode);
 
 // The amount `small` in capital numerals: one 负 per "-", the fraction cut (not rounded) after two

@@ -69,11 +69,28 @@ TEST(ConvertBig2Small, ReadsCapitals) {
         {"贰拾万圆零贰分", "200000.02"},
         {"玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分", "999999999999.99"},
         {"负壹拾贰圆伍角整", "-12.50"},
+        // Without 圆 (missed, or the look-alike 园) the integer part ends where the fraction begins.
+        {"壹佰伍角", "100.50"},
+        {"壹佰零伍分", "100.05"},
+        {"壹佰园伍角", "100.50"},
+        {"壹佰贰拾叁肆角伍分", "123.45"},
+        {"壹万零伍佰伍角", "10500.50"},
+        {"负壹佰伍角", "-100.50"},
+        {"壹佰角", "100.00"},
+        // A zero amount has no sign.
+        {"负", "0.00"},
+        {"负零角", "0.00"},
+        {"负伍分", "-0.05"},
     };
     for (const TextCase& c : norm_point) EXPECT_EQ(convert_big2small_money(c.input, "NORM_POINT"), c.expected) << c.input;
+    EXPECT_EQ(convert_big2small_money("负", "NORM_NO_POINT"), "0.00");
 
     const TextCase no_point[] = {
         {"壹佰贰拾叁圆肆角伍分", "123"},
+        {"壹佰伍角", "100"},
+        {"负", "0"},
+        {"负零", "0"},
+        {"负伍角", "0"},
         {"贰拾壹亿肆仟柒佰肆拾捌万叁仟陆佰肆拾捌圆", "2147483648"},
         {"玖仟玖佰玖拾玖亿圆", "999900000000"},
     };

@@ -42,6 +42,9 @@ TEST(MoneyCheckKernel, ReconcilesFiguresAndCapitals) {
         {"-12.50", 0.8f, "负壹拾贰圆伍角整", 0.8f, "-12.50", 0.8f, "负壹拾贰圆伍角整"},
         {"-12.50", 0.8f, "", 0.8f, "-12.50", 0.8f, "负壹拾贰圆伍角整"},
         {"", 0.8f, "负壹拾贰圆伍角整", 0.8f, "-12.50", 0.8f, "负壹拾贰圆伍角整"},
+        // Capitals whose 圆 was misread still carry their integer part.
+        {"100.50", 0.8f, "壹佰园伍角", 0.8f, "100.50", 0.8f, "壹佰伍角"},
+        {"", 0.8f, "壹佰园零伍分", 0.8f, "100.05", 0.8f, "壹佰零伍分"},
     };
     for (const CheckCase& c : cases) {
         tesk::OcrResult small = scored(c.small, c.small_score);
@@ -71,14 +74,18 @@ TEST(MoneyCheckKernel, NothingReadableLeavesBothTexts) {
 TEST(NormMixMoneyKernel, FiguresFirstThenCapitals) {
     const std::pair<const char*, const char*> norm_point[] = {
         {"12,5", "12.50"}, {"壹佰贰拾叁圆肆角伍分", "123.45"}, {"伍角", "0.50"}, {"", "0.00"},
+        {"负", "0.00"},     {"壹佰伍角", "100.50"},              {"-.5", "-0.50"},
     };
     for (const auto& c : norm_point) {
         tesk::OcrResult r(c.first);
         EXPECT_EQ(norm_mix_money_kernel(r, "NORM_POINT"), c.second) << c.first;
         EXPECT_EQ(r.text, c.first);
     }
-    tesk::OcrResult capitals("壹佰贰拾叁圆肆角伍分");
-    EXPECT_EQ(norm_mix_money_kernel(capitals, "NO_POINT"), "123");
+    const std::pair<const char*, const char*> no_point[] = {{"壹佰贰拾叁圆肆角伍分", "123"}, {"负", "0"}};
+    for (const auto& c : no_point) {
+        tesk::OcrResult r(c.first);
+        EXPECT_EQ(norm_mix_money_kernel(r, "NO_POINT"), c.second) << c.first;
+    }
 }
 
 }  // namespace
