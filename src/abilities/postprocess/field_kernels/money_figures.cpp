@@ -121,6 +121,9 @@ std::string norm_small_money_kernel(tesk::OcrResult& result, const std::string& 
         } else if (n == point + 4) {
             amount.resize(point + 3);  // the third decimal is cut, not rounded
         }
+        // A bare fraction behind the yen sign or minus gets its zero there: "-.5" is "-0.50".
+        if (point != 0 && point == prefix && point + 1 < amount.size() && is_digit(amount[point + 1]))
+            amount.insert(prefix, "0");
     } else if (std::count_if(amount.begin(), amount.end(), is_digit) >= 3) {
         // An amount read without its point: the last two digits are taken as cents, with less trust.
         amount.insert(amount.size() - 2, ".");

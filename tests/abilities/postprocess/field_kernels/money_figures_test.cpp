@@ -55,6 +55,12 @@ TEST(NormSmallMoney, NormalisesInEachStyle) {
         {"-1,234.50", np, "-1234.50", false},
         {"\uFFE51\uFF0C234.50", np, "\uFFE51234.50", false},
         {"\uFFE5-1.2.3", np, "\uFFE5-12.30", false},
+        // A bare fraction gets its zero after the signs.
+        {"-.5", np, "-0.50", false},
+        {"\uFFE5.5", np, "\uFFE50.50", false},
+        {"\uFFE5-.25", np, "\uFFE5-0.25", false},
+        {"-.5", "NORM_NO_POINT", "-0.50", false},
+        {"-.", np, "", false},
     };
     for (const FigureCase& c : cases) {
         tesk::OcrResult result(c.text);
