@@ -63,9 +63,10 @@ bool labelled_check_code(const std::string& text, std::string& code) {
     return taken;
 }
 
-// Two decimals for an amount with one or none; a leading "." is read as "0.".
+// Two decimals for an amount with one or none; a leading "." before a digit is read as "0.", while
+// points alone ("." or "..") are no amount and stay.
 std::string completed_amount(std::string amount) {
-    if (!amount.empty() && amount.front() == '.') amount.insert(0, "0");
+    if (amount.size() >= 2 && amount[0] == '.' && is_digit(amount[1])) amount.insert(0, "0");
     std::vector<std::string> parts;
     boost_split(parts, amount, ".", true, true);
     if (parts.size() == 2 && str2wstr(parts[1]).size() == 1) return parts[0] + "." + parts[1] + "0";
