@@ -8,8 +8,8 @@ namespace qal_lunvek {
 
 namespace {
 
-// `text` cut to at most `bytes`, the cut moved back before a character it would split: the
-// machine-readable line has a fixed width, which the field must never exceed.
+// `text` cut to at most `bytes`, the cut moved back before a character it would split, so the
+// field never exceeds its width.
 std::string cut_at_boundary(const std::string& text, size_t bytes) {
     if (text.size() <= bytes) return text;
     size_t cut = bytes;
@@ -43,9 +43,9 @@ int passport_mrzcode_check_kernel(const tesk::OcrResult& country_code, const tes
     const size_t comma = name.find(',');
     const std::string surname = comma == std::string::npos ? std::string() : name.substr(0, comma);
     const std::string given = comma == std::string::npos ? std::string() : name.substr(comma + 1);
-    std::string name_field = surname + "<<" + given;
-    if (name_field.size() < kMrzNameFieldBytes) name_field.append(kMrzNameFieldBytes - name_field.size(), '<');
-    else name_field = cut_at_boundary(name_field, kMrzNameFieldBytes);
+    // Cut first, then filled: a cut moved back before a character still leaves a full-width field.
+    std::string name_field = cut_at_boundary(surname + "<<" + given, kMrzNameFieldBytes);
+    name_field.append(kMrzNameFieldBytes - name_field.size(), '<');
     mrz_line.text = "PO" + country + name_field;
     return 0;
 }

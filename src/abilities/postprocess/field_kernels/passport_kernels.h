@@ -23,7 +23,8 @@ int passport_name_norm_kernel(std::vector<tesk::OcrResult>& name_chinese, std::v
 
 // Replaces the line's text by "PO" + country + surname + "<<" + given names, filled with "<" to a
 // 39-byte name field; the English name is split at its first ",". A longer name field is cut to 39
-// bytes (moved forward to a character boundary) and gets no filler. Returns 0.
+// bytes, the cut moved back before a character it would split and the field then filled with "<"
+// to its 39 bytes. Returns 0.
 int passport_mrzcode_check_kernel(const tesk::OcrResult& country_code, const tesk::OcrResult& name_english,
                                   tesk::OcrResult& mrz_line);
 

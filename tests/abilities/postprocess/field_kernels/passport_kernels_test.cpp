@@ -58,8 +58,9 @@ struct MrzCase {
 TEST(PassportMrzKernel, BuildsTheFirstLineWithA39ByteNameField) {
     const std::string name39 = std::string(20, 'S') + "," + std::string(17, 'G');  // 20 + "<<" + 17
     const std::string name45 = std::string(30, 'S') + "," + std::string(13, 'G');
-    // A two-byte letter straddling byte 39 moves the cut before it: the field never exceeds 39.
+    // A letter straddling byte 39 moves the cut back before it; the field is then filled to 39.
     const std::string straddling = std::string(36, 'S') + ",\xC3\x89\xC3\x89";
+    const std::string straddling_chinese = std::string(35, 'S') + "," + kJia + kJia;
     const MrzCase cases[] = {
         {"comma form", "CHN", "SURNAME,GIVEN", "POCHNSURNAME<<GIVEN" + std::string(25, '<')},
         {"no comma", "CHN", "SURNAME", "POCHN<<" + std::string(37, '<')},
@@ -67,8 +68,8 @@ TEST(PassportMrzKernel, BuildsTheFirstLineWithA39ByteNameField) {
         {"further commas stay", "CHN", "A,B,C", "POCHNA<<B,C" + std::string(33, '<')},
         {"exactly 39", "CHN", name39, "POCHN" + std::string(20, 'S') + "<<" + std::string(17, 'G')},
         {"45 bytes cut to 39", "CHN", name45, "POCHN" + std::string(30, 'S') + "<<" + std::string(7, 'G')},
-        {"cut at a character boundary", "CHN", straddling,
-         "POCHN" + std::string(36, 'S') + "<<"},
+        {"cut before a two-byte letter", "CHN", straddling, "POCHN" + std::string(36, 'S') + "<<<"},
+        {"cut before a three-byte letter", "CHN", straddling_chinese, "POCHN" + std::string(35, 'S') + "<<<<"},
     };
     for (const MrzCase& c : cases) {
         tesk::OcrResult line("recognised");
