@@ -21,6 +21,23 @@ bool divides_near_middle(size_t position, size_t length) {
     return widened > 0.4 && widened < 0.6;
 }
 
+// Whether the date kernel reads a whole date (year, month and day) or an open-ended validity.
+bool reads_as_date(const date_triple& date) {
+    return (!date[0].empty() && !date[1].empty() && !date[2].empty()) || date[0] == "长期" || date[0] == "永久";
+}
+
+// The two sides of the only "-" of `t`: when it stands near the middle, or wherever it stands when
+// both sides read as dates ("2019年01月01日-长期", "2019.01.01-2029.01.01 12:30"). False when `t`
+// has no "-", several, or one that divides neither way.
+bool divide_at_single_dash(const std::string& t, std::string& start, std::string& end) {
+    const size_t dash = t.find('-');
+    if (dash == std::string::npos || t.find('-', dash + 1) != std::string::npos) return false;
+    start = t.substr(0, dash);
+    end = t.substr(dash + 1);
+    return divides_near_middle(dash, t.size()) ||
+           (reads_as_date(norm_date_kernel(start)) && reads_as_date(norm_date_kernel(end)));
+}
+
 std::string normalise_end(const std::string& side) {
     std::cout << "process before: " << side << '\n';
     const date_triple date = norm_date_kernel(side);
@@ -38,7 +55,8 @@ std::string normalise_end(const std::string& side) {
             const size_t day_mark = last.find("日");
             if (day_mark != std::string::npos) last = last.substr(day_mark + std::string("日").size());
             const std::string digits = parse_digit(last);
-            if (digits.size() >= 5) {
+            // The digits of an eight-digit date ("20190101") are the date itself, not a time.
+            if (digits.size() >= 5 && digits != date[0] + date[1] + date[2]) {
                 const std::string clock = digits.substr(digits.size() - 4);
                 std::cout << "stime: " << clock << '\n';
                 const time_triple time = norm_time_kernel(clock);
@@ -59,16 +77,11 @@ std::vector<std::string> split_date_kernel(const std::string& text) {
     std::string end;
     const std::string to_mark = "至";
     const size_t to = t.find(to_mark);
-    const size_t dash = t.find('-');
     if (to != std::string::npos) {
         std::cout << "has 至" << '\n';
         start = t.substr(0, to);
         end = t.substr(to + to_mark.size());
-    } else if (dash != std::string::npos && std::count(t.begin(), t.end(), '-') == 1 &&
-               divides_near_middle(dash, t.size())) {
-        start = t.substr(0, dash);
-        end = t.substr(dash + 1);
-    } else {
+    } else if (!divide_at_single_dash(t, start, end)) {
         // Two halves that share two characters, so a divider near the middle falls in both.
         const std::wstring wide = str2wstr(t);
         const size_t h = wide.size() / 2;
