@@ -74,11 +74,17 @@ TEST(BankCardRule, RegistersTheFirstUsableTableOnceForTheProcess) {
         observe("one-column", ability.single_parse_bankcard_num(input, output, packet, {"bank"}));
         packet = step_packet(kv, bank);
         observe("no-conf-key", ability.single_parse_bankcard_num(input, output, packet, {}));
+        // The table is registered before the output count fails the step at its first card.
         observe("one-output", ability.single_parse_bankcard_num(input, {"bank_name"}, packet, {"bank"}));
         observe("good", ability.single_parse_bankcard_num(input, output, packet, {"bank"}));
         const tesk::OcrResult& written = kv.fields["bank_name"][0];
         checks << "check default-result " << written.score << " " << written.char_probs.size() << " "
                << written.coords[0] << " [" << written.raw_text << "]\n";
+        // Several input keys are reported, then every key's cards are looked up in turn.
+        kv.fields["second_card"] = results_of({"6222021234567890"});
+        std::cout << "two-inputs:" << std::endl;
+        observe("two-inputs",
+                ability.single_parse_bankcard_num({"card", "absent", "second_card"}, output, packet, {"bank"}));
 
         dir.write_text("bank.txt", "Other_Bank 62220 19 debit 9\n");
         kv.fields.erase("bank_name");
@@ -99,12 +105,15 @@ TEST(BankCardRule, RegistersTheFirstUsableTableOnceForTheProcess) {
     EXPECT_EQ(checks, Texts({
                           "check one-column -1 0 <none> <none>",
                           "check no-conf-key -1 0 <none> <none>",
-                          "check one-output -1 0 <none> <none>",
+                          "check one-output -1 1 <none> <none>",
                           "check good 0 1 " + names + " " + codes,
                           "check default-result 0 0 -1 []",
+                          "check two-inputs 0 1 " + names + "[Bank C] " + codes + "[3]",
                           "check changed-file 0 1 " + names + " " + codes,
                       }))
         << child.out;
+    const size_t two_inputs = child.out.find("two-inputs:\n");
+    EXPECT_NE(child.out.find("input size3 is unvalid\n", two_inputs), std::string::npos) << child.out;
 }
 
 TEST(BankCardRule, FailsWithoutACardNumber) {

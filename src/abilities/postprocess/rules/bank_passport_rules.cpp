@@ -55,11 +55,6 @@ int PostprocessAbility::single_parse_bankcard_num(const std::vector<std::string>
     if (load_input(input, kv, lists) != 0 || lists.empty()) return -1;
     std::cout << "conf size: " << conf_key.size() << std::endl;
     if (conf_key.empty()) return -1;
-    // Checked before the table is read, so a misconfigured step registers nothing.
-    if (output.size() != 2) {
-        std::cout << "output.size must be 2!" << std::endl;
-        return -1;
-    }
     const bank_card_table* table = registered_bank_table(conf_key.front(), options);
     if (table == nullptr) return -1;
 
@@ -68,6 +63,10 @@ int PostprocessAbility::single_parse_bankcard_num(const std::vector<std::string>
         for (const auto& result : list) {
             std::cout << "value: " << result.text << std::endl;
             const back_card_info_set match = match_bank_card(*table, without_spaces(result.text));
+            if (output.size() != 2) {
+                std::cout << "output.size must be 2!" << std::endl;
+                return -1;
+            }
             written[0].push_back(default_result_with_text(match.bank_name));
             written[1].push_back(default_result_with_text(std::to_string(match.card_code)));
         }

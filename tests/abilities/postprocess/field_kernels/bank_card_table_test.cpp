@@ -21,10 +21,14 @@ TEST(BankCardTable, ShortestPrefixThenLastRowWins) {
                                                        {"Bank_B", "622202", "19", "credit", "2"},
                                                        {"Bank_C", "622202", "16", "credit", "3"},
                                                        {"Bank_D", "622202", "16", "credit", "4"},
-                                                       {"Bank_E", "4321987", "17", "debit", "5"}});
+                                                       {"Bank_E", "4321987", "17", "debit", "5"},
+                                                       {"Bank_F", "40000000", "16", "debit", "6"},
+                                                       {"Bank_G", "512345678", "18", "debit", "7"},
+                                                       {"Bank_H", "6000000000", "18", "debit", "8"},
+                                                       {"Bank_I", "7000", "16", "debit", "9"}});
     bank_card_table table;
     ASSERT_EQ(load_bank_card_info_conf("bank", options, table), 0);
-    ASSERT_EQ(table.size(), 5u);
+    ASSERT_EQ(table.size(), 9u);
     const auto row = table.find("62220");
     EXPECT_EQ(row->second.bank_name, "Bank A");
     EXPECT_EQ(row->second.prefix_value, 62220);
@@ -40,6 +44,10 @@ TEST(BankCardTable, ShortestPrefixThenLastRowWins) {
         {"6222021234567890", "Bank D", 4},     // two rows of one prefix: the later one
         {"62220212345678901", "", 0},          // no row of that length
         {"43219870000000000", "Bank E", 5},
+        {"4000000012345678", "Bank F", 6},      // the longest prefixes tried: 8 and 9 characters
+        {"512345678912345678", "Bank G", 7},
+        {"600000000012345678", "", 0},          // a 10-character prefix is never tried
+        {"7000123456789012", "", 0},            // nor one of 4
         {"622202123456789", "", 0},            // under 16 digits never matches
         {"", "", 0},
     };
