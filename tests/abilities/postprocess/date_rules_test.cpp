@@ -139,8 +139,43 @@ TEST_F(DateRules, SplitDateCopiesEachResultIntoStartAndEnd) {
     EXPECT_EQ(bench.run("single_split_date", {"range"}, {"only"}), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("output size1 is unvalid"), std::string::npos);
     EXPECT_EQ(bench.texts("only"), (Texts{"2019-01-01", "2019-01-01"}));
+    field("third", {"kept"});
+    EXPECT_EQ(bench.run("single_split_date", {"range"}, {"from3", "to3", "third"}), 0);
+    EXPECT_EQ(bench.texts("to3"), (Texts{"2029-01-01", "长期--"}));
+    EXPECT_EQ(bench.texts("third"), Texts{"kept"});
     EXPECT_EQ(bench.run("single_split_date", {"range"}, {}), -1);
     EXPECT_EQ(bench.run("single_split_date", {"missing"}, {"from", "to"}), -1);
+}
+
+// The option is read once the inputs are loaded: without a record the rules print nothing, and a
+// missing input is reported before the option line.
+TEST_F(DateRules, NormDateAndTimeReadTheirOptionAfterTheInputs) {
+    option("opt", "-");
+    field("date", {"2019.5.12"});
+    for (const char* rule : {"single_norm_date", "single_norm_time"}) {
+        qal_lunvek::PacketData no_record;
+        no_record.set_element("conf_content", bench.options);
+        qal_lunvek::postprocess_step_params params;
+        params.input = {"date"};
+        params.output = {"date"};
+        params.conf_key = {"opt"};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(bench.ability.run_rule(rule, params, no_record), 0) << rule;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << rule;
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(bench.run(rule, {"missing"}, {"out"}, {"opt"}), -1) << rule;
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("conf_key: "), std::string::npos) << rule;
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(bench.run(rule, {"date", "missing"}, {"a", "b"}, {"opt"}), 0) << rule;
+        const std::string lines = testing::internal::GetCapturedStdout();
+        const size_t missing = lines.find("key :missing not exist!!\n");
+        const size_t option_line = lines.find("conf_key: opt; value: -\n");
+        ASSERT_NE(missing, std::string::npos) << lines;
+        EXPECT_NE(option_line, std::string::npos) << lines;
+        EXPECT_LT(missing, option_line) << lines;
+    }
 }
 
 TEST_F(DateRules, AppendTimeMarksTextsWithoutAColon) {

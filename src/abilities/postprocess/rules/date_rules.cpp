@@ -24,7 +24,8 @@ namespace {
 const std::string kYearMark = "年";
 
 // The literal of the first option key (printed), or `fallback` when the step lists no key. An
-// absent key gives the empty text.
+// absent key gives the empty text. Read once the inputs are loaded, so a rule without a record or
+// inputs reads and prints no option.
 std::string first_option(const std::vector<std::string>& conf_key, const PacketData& packet,
                          const std::string& fallback) {
     if (conf_key.empty()) return fallback;
@@ -97,8 +98,8 @@ std::vector<std::string> template_pieces(const std::string& layout) {
 
 int PostprocessAbility::single_norm_date(const std::vector<std::string>& input, const std::vector<std::string>& output,
                                          PacketData& packet, const std::vector<std::string>& conf_key) {
-    const std::string separator = first_option(conf_key, packet, "ch");
-    return run_on_field_copies(input, output, packet, [&separator](ocr_result_lists& lists) {
+    return run_on_field_copies(input, output, packet, [&](ocr_result_lists& lists) {
+        const std::string separator = first_option(conf_key, packet, "ch");
         std::cout << "enter single_norm_date" << '\n';
         for (auto& list : lists) {
             for (tesk::OcrResult& result : list) {
@@ -138,10 +139,10 @@ int PostprocessAbility::single_norm_valid_date(const std::vector<std::string>& i
 
 int PostprocessAbility::single_norm_time(const std::vector<std::string>& input, const std::vector<std::string>& output,
                                          PacketData& packet, const std::vector<std::string>& conf_key) {
-    const std::vector<std::string> pieces = template_pieces(first_option(conf_key, packet, "*:*"));
-    std::cout << "vec_str:" << '\n';
-    for (const std::string& piece : pieces) std::cout << piece << '\n';
-    return run_on_field_copies(input, output, packet, [&pieces](ocr_result_lists& lists) {
+    return run_on_field_copies(input, output, packet, [&](ocr_result_lists& lists) {
+        const std::vector<std::string> pieces = template_pieces(first_option(conf_key, packet, "*:*"));
+        std::cout << "vec_str:" << '\n';
+        for (const std::string& piece : pieces) std::cout << piece << '\n';
         for (auto& list : lists) {
             for (tesk::OcrResult& result : list) {
                 const time_triple time = norm_time_kernel(result.text);
