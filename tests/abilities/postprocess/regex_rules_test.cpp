@@ -89,6 +89,32 @@ TEST(RegexRules, FailuresLeaveTheRecordUnchanged) {
     }
 }
 
+// A pattern whose search would take a minute ends at the budget: -1, the record unchanged.
+TEST(RegexRules, ASearchThatRunsOutOfBudgetFailsTheRule) {
+    const std::string pattern = std::string(1654, '1') + "+" + std::string(305, '1') + "3" + std::string(1582, '1');
+    const std::string text = std::string(4121, '1') + std::string(119, '\x18') + std::string(197, '1') + "\x11" +
+                             std::string(5963, '1') + "MAR2019";
+    RuleBench bench;
+    pattern_option(bench, "p", pattern);
+    bench.kv.fields["f"] = {item(text), item("12")};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bench.run("single_re_check", {"f"}, {"f"}, {"p"}), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("limit hit"), std::string::npos);
+    EXPECT_EQ(bench.texts("f"), (Texts{text, "12"}));
+}
+
+// White space and dot as ECMAScript has them, through the rules.
+TEST(RegexRules, WhiteSpaceAndDotAreEcmaScripts) {
+    RuleBench bench;
+    pattern_option(bench, "words", "\\S+");
+    triple_option(bench, "three", {{"^.{3}$", "ok", "bad"}});
+    bench.kv.fields["f"] = {item("A\xE3\x80\x80" "B"), item("A\rB"), item("A-B")};
+    EXPECT_EQ(bench.run("single_re_search", {"f"}, {"joined"}, {"words"}), 0);
+    EXPECT_EQ(bench.texts("joined"), (Texts{"AB", "AB", "A-B"}));
+    EXPECT_EQ(bench.run("single_re_replace", {"f"}, {"checked"}, {"three"}), 0);
+    EXPECT_EQ(bench.texts("checked"), (Texts{"ok", "bad", "ok"}));
+}
+
 TEST(RegexRules, LongRepetitionOnASmallStackGivesTheWholeText) {
     RuleBench bench;
     pattern_option(bench, "p", "(a|b)*c");

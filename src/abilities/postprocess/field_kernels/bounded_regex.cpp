@@ -3,38 +3,39 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 
+#include "abilities/postprocess/field_kernels/ecmascript_classes.h"
 #include "core/utils/utf8_codec.h"
 
 namespace qal_lunvek {
 
 static_assert(sizeof(wchar_t) == sizeof(PCRE2_UCHAR32), "wide text must hold 32-bit code units");
 
+// The callout that counts a walk's start positions (a friend of RegexWalk).
+int count_start(void* block, void* starts);
+
 namespace {
 
-// ECMAScript-like behaviour: whole code points, \u escapes, "$" only at the very end, a
-// back-reference to an unset group matches the empty text, and "[]" is an empty class.
+// ECMAScript behaviour: whole code points, \u escapes, "$" only at the very end, a back-reference
+// to an unset group matches the empty text, and "[]" is an empty class. White space, dot and \v
+// are rewritten before compiling (ecmascript_classes.h).
 constexpr uint32_t kCompileOptions =
     PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF | PCRE2_ALLOW_EMPTY_CLASS;
 
-// One match context for every match: it is only read while matching.
-pcre2_match_context* bounded_match_context() {
-    static pcre2_match_context* const context = [] {
-        pcre2_match_context* c = pcre2_match_context_create(nullptr);
-        if (c != nullptr) {
-            pcre2_set_match_limit(c, kRegexMatchLimit);
-            pcre2_set_depth_limit(c, kRegexDepthLimit);
-            pcre2_set_heap_limit(c, kRegexHeapLimitKiB);
-        }
-        return c;
-    }();
-    return context;
-}
+// Every pattern is wrapped so that a callout runs at each start position a search tries: the
+// budget is charged for the positions really tried, and a position that runs out of its share is
+// known. "\E" ends a "\Q" left open, as at the end of the pattern itself.
+const wchar_t* const kWrapBegin = L"(?C)(?:";
+const wchar_t* const kWrapEnd = L"\\E)";
+constexpr size_t kWrapBeginLength = 7;
 
 pcre2_code* as_code(void* code) { return static_cast<pcre2_code*>(code); }
+pcre2_match_context* as_context(void* context) { return static_cast<pcre2_match_context*>(context); }
+pcre2_match_data* as_data(void* data) { return static_cast<pcre2_match_data*>(data); }
 
 PCRE2_SPTR as_units(std::wstring_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
 
@@ -47,7 +48,7 @@ bool holds_code_points(std::wstring_view text) {
     return true;
 }
 
-std::string compile_error_text(int code, PCRE2_SIZE offset) {
+std::string compile_error_text(int code, size_t offset) {
     PCRE2_UCHAR buffer[256];
     const int n = pcre2_get_error_message(code, buffer, sizeof buffer / sizeof buffer[0]);
     std::string text;
@@ -56,10 +57,7 @@ std::string compile_error_text(int code, PCRE2_SIZE offset) {
     return text + " at offset " + std::to_string(offset);
 }
 
-struct MatchDataDeleter {
-    void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
+int on_callout(pcre2_callout_block* block, void* starts) { return count_start(block, starts); }
 
 }  // namespace
 
@@ -92,16 +90,27 @@ BoundedRegex::BoundedRegex(const std::wstring& pattern) : pattern_(pattern) {
         error_ = "pattern holds a value that is no code point";
         return;
     }
+    std::vector<size_t> origin;
+    const std::wstring compiled_text = kWrapBegin + rewrite_ecmascript_classes(pattern, origin) + kWrapEnd;
     int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* compiled = pcre2_compile(as_units(pattern), pattern.size(), kCompileOptions, &code, &offset, nullptr);
+    pcre2_code* compiled =
+        pcre2_compile(as_units(compiled_text), compiled_text.size(), kCompileOptions, &code, &offset, nullptr);
     if (compiled == nullptr) {
-        error_ = compile_error_text(code, offset);
+        const size_t inner = offset < kWrapBeginLength ? 0 : offset - kWrapBeginLength;
+        error_ = compile_error_text(code, inner < origin.size() ? origin[inner] : pattern.size());
         return;
     }
     uint32_t captures = 0;
+    uint32_t min_length = 0;
+    uint32_t options = 0;
     pcre2_pattern_info(compiled, PCRE2_INFO_CAPTURECOUNT, &captures);
+    pcre2_pattern_info(compiled, PCRE2_INFO_MINLENGTH, &min_length);
+    pcre2_pattern_info(compiled, PCRE2_INFO_ALLOPTIONS, &options);
     group_count_ = captures;
+    min_length_ = min_length;
+    point_cost_ = 1 + std::max<size_t>(min_length, pattern.size()) / kRegexCharactersPerStep;
+    anchored_ = (options & PCRE2_ANCHORED) != 0;
     code_ = compiled;
 }
 
@@ -119,7 +128,10 @@ BoundedRegex::BoundedRegex(BoundedRegex&& other) noexcept
     : pattern_(std::move(other.pattern_)),
       error_(std::move(other.error_)),
       code_(std::exchange(other.code_, nullptr)),
-      group_count_(std::exchange(other.group_count_, 0)) {}
+      group_count_(std::exchange(other.group_count_, 0)),
+      min_length_(other.min_length_),
+      point_cost_(other.point_cost_),
+      anchored_(other.anchored_) {}
 
 BoundedRegex& BoundedRegex::operator=(BoundedRegex&& other) noexcept {
     if (this != &other) {
@@ -128,38 +140,137 @@ BoundedRegex& BoundedRegex::operator=(BoundedRegex&& other) noexcept {
         error_ = std::move(other.error_);
         code_ = std::exchange(other.code_, nullptr);
         group_count_ = std::exchange(other.group_count_, 0);
+        min_length_ = other.min_length_;
+        point_cost_ = other.point_cost_;
+        anchored_ = other.anchored_;
     }
     return *this;
 }
 
 RegexOutcome BoundedRegex::search(std::wstring_view subject, size_t start, RegexMatch& match) const {
-    if (!holds_code_points(subject)) return RegexOutcome::kFailed;
-    return run(subject, start, 0, match);
+    return RegexWalk(*this, subject).search(start, match);
 }
 
 RegexOutcome BoundedRegex::match_whole(std::wstring_view subject, RegexMatch& match) const {
-    if (!holds_code_points(subject)) return RegexOutcome::kFailed;
-    return run(subject, 0, PCRE2_ANCHORED | PCRE2_ENDANCHORED, match);
+    return RegexWalk(*this, subject).match_whole(match);
 }
 
-// `subject` must already hold only code points.
-RegexOutcome BoundedRegex::run(std::wstring_view subject, size_t start, uint32_t options, RegexMatch& match) const {
-    pcre2_match_context* context = bounded_match_context();
-    if (code_ == nullptr || start > subject.size() || context == nullptr) return RegexOutcome::kFailed;
-    MatchData data(pcre2_match_data_create_from_pattern(as_code(code_), nullptr));
-    if (!data) return RegexOutcome::kLimitHit;
-    const int rc = pcre2_match(as_code(code_), as_units(subject), subject.size(), start, options | PCRE2_NO_UTF_CHECK,
-                               data.get(), context);
+int count_start(void* block, void* starts) {
+    auto* s = static_cast<RegexWalk::Starts*>(starts);
+    const size_t at = static_cast<pcre2_callout_block*>(block)->start_match;
+    // A recursion into the whole pattern passes the callout again at the same start.
+    if (s->tried == 0 || at != s->last) {
+        ++s->tried;
+        s->last = at;
+    }
+    return 0;
+}
+
+RegexWalk::RegexWalk(const BoundedRegex& regex, std::wstring_view subject)
+    : regex_(regex), subject_(subject), valid_(regex.ok() && holds_code_points(subject)) {
+    if (!valid_) return;
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    if (context != nullptr) {
+        pcre2_set_depth_limit(context, kRegexDepthLimit);
+        pcre2_set_heap_limit(context, kRegexHeapLimitKiB);
+        pcre2_set_callout(context, on_callout, &starts_);
+    }
+    context_ = context;
+    data_ = pcre2_match_data_create_from_pattern(as_code(regex.code_), nullptr);
+}
+
+RegexWalk::~RegexWalk() {
+    pcre2_match_data_free(as_data(data_));
+    pcre2_match_context_free(as_context(context_));
+}
+
+RegexOutcome RegexWalk::search(size_t start, RegexMatch& match) { return run(subject_, start, false, match); }
+
+RegexOutcome RegexWalk::search_rest(size_t offset, RegexMatch& match) {
+    if (offset > subject_.size()) return RegexOutcome::kFailed;
+    return run(subject_.substr(offset), 0, false, match);
+}
+
+RegexOutcome RegexWalk::match_whole(RegexMatch& match) { return run(subject_, 0, true, match); }
+
+// One pcre2_match call with at most `limit` backtracking points per start position.
+int RegexWalk::attempt(std::wstring_view subject, size_t start, uint32_t options, uint64_t limit) {
+    pcre2_set_match_limit(as_context(context_), static_cast<uint32_t>(limit));
+    starts_ = Starts{};
+    return pcre2_match(as_code(regex_.code_), as_units(subject), subject.size(), start, options | PCRE2_NO_UTF_CHECK,
+                       as_data(data_), as_context(context_));
+}
+
+namespace {
+
+bool limit_error(int rc) {
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+           rc == PCRE2_ERROR_NOMEMORY;
+}
+
+}  // namespace
+
+// The search from `start` in `subject` (the walk's subject or a rest of it that ends with it).
+// Each start position still to try first gets an equal share of the
+// budget, at most kRegexFirstAllowance points; a position that needs more is tried again alone
+// with four times as many, up to kRegexMatchLimit and what is left of the budget, and the search
+// then goes on after it. Every position tried is charged its whole allowance, so a search or walk
+// never spends more than its budget, and spends little more than it needs.
+RegexOutcome RegexWalk::run(std::wstring_view subject, size_t start, bool anchored, RegexMatch& match) {
+    if (!valid_ || start > subject.size() || context_ == nullptr) return RegexOutcome::kFailed;
+    if (data_ == nullptr) return RegexOutcome::kLimitHit;
+    const uint64_t cost = regex_.point_cost_;
+    const uint32_t whole = anchored ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0;
+    auto charge = [&](uint64_t points) { remaining_ -= std::min(remaining_, points * cost); };
+    while (true) {
+        // Too little text left for the shortest match: PCRE2 would try nothing either.
+        if (subject.size() - start < regex_.min_length_) return RegexOutcome::kNoMatch;
+        // Start positions the rest of the walk may still try, even when this search can try one
+        // only: a walk of anchored searches shares the budget out as one unanchored search does.
+        const size_t left = subject.size() - start + 1;
+        const size_t positions = left > regex_.min_length_ ? left - regex_.min_length_ : 1;
+        const uint64_t share = std::min<uint64_t>(kRegexFirstAllowance, remaining_ / (positions * cost));
+        if (share == 0) return RegexOutcome::kLimitHit;
+        int rc = attempt(subject, start, whole, share);
+        charge(starts_.tried * share);
+        if (rc != PCRE2_ERROR_MATCHLIMIT || starts_.tried == 0) {
+            if (limit_error(rc)) remaining_ = 0;
+            return fill(subject, rc, match);
+        }
+        // The last position tried ran out of its share: try it alone with more.
+        const size_t at = starts_.last;
+        for (uint64_t allowance = 4 * share;; allowance *= 4) {
+            allowance = std::min<uint64_t>({allowance, kRegexMatchLimit, remaining_ / cost});
+            if (allowance <= share) {
+                remaining_ = 0;
+                return RegexOutcome::kLimitHit;
+            }
+            rc = attempt(subject, at, whole | PCRE2_ANCHORED, allowance);
+            charge(allowance);
+            if (rc != PCRE2_ERROR_MATCHLIMIT) break;
+            if (allowance == kRegexMatchLimit) {
+                remaining_ = 0;
+                return RegexOutcome::kLimitHit;
+            }
+        }
+        if (rc != PCRE2_ERROR_NOMATCH || anchored || regex_.anchored_ || at >= subject.size()) {
+            if (limit_error(rc)) remaining_ = 0;
+            return fill(subject, rc, match);
+        }
+        start = at + 1;
+    }
+}
+
+RegexOutcome RegexWalk::fill(std::wstring_view subject, int rc, RegexMatch& match) const {
     if (rc == PCRE2_ERROR_NOMATCH) return RegexOutcome::kNoMatch;
-    if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
-        rc == PCRE2_ERROR_NOMEMORY)
-        return RegexOutcome::kLimitHit;
+    if (limit_error(rc)) return RegexOutcome::kLimitHit;
     if (rc <= 0) return RegexOutcome::kFailed;
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
+    const size_t groups = regex_.group_count_;
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(as_data(data_));
     if (ov[1] < ov[0] || ov[1] > subject.size()) return RegexOutcome::kFailed;
     match.whole = RegexSpan{ov[0], ov[1] - ov[0]};
-    match.groups.assign(group_count_, RegexSpan{});
-    for (size_t g = 1; g <= group_count_ && g < static_cast<size_t>(rc); ++g) {
+    match.groups.assign(groups, RegexSpan{});
+    for (size_t g = 1; g <= groups && g < static_cast<size_t>(rc); ++g) {
         const PCRE2_SIZE from = ov[2 * g];
         const PCRE2_SIZE to = ov[2 * g + 1];
         if (from != PCRE2_UNSET && to >= from) match.groups[g - 1] = RegexSpan{from, to - from};
@@ -169,11 +280,11 @@ RegexOutcome BoundedRegex::run(std::wstring_view subject, size_t start, uint32_t
 
 RegexOutcome search_all(const BoundedRegex& regex, std::wstring_view subject, std::vector<RegexMatch>& matches) {
     matches.clear();
-    if (!holds_code_points(subject)) return RegexOutcome::kFailed;
+    RegexWalk walk(regex, subject);
     size_t start = 0;
     while (start <= subject.size()) {
         RegexMatch m;
-        const RegexOutcome outcome = regex.run(subject, start, 0, m);
+        const RegexOutcome outcome = walk.search(start, m);
         if (outcome == RegexOutcome::kNoMatch) break;
         if (outcome != RegexOutcome::kMatch) return outcome;
         start = next_search_start(m);

@@ -1,10 +1,10 @@
 #pragma once
 
 // The one regular-expression engine of the post-processing stage: PCRE2 with 32-bit code units
-// over wide text (one code point per element), compiled for ECMAScript-like behaviour, and every
-// match bounded by match, depth and heap limits, so that no pattern or text can hang the engine
-// or overflow the stack. Every pattern of the stage, fixed or read from an option file, goes
-// through this file.
+// over wide text (one code point per element), compiled for ECMAScript behaviour (its white
+// space, dot and \v included), and every search bounded by a budget of matching steps and by
+// depth and heap limits, so that no pattern or text can hang the engine or overflow the stack.
+// Every pattern of the stage, fixed or read from an option file, goes through this file.
 //
 // Positions and lengths are offsets in code points (wide-text elements) of the searched subject.
 //
@@ -25,8 +25,18 @@
 
 namespace qal_lunvek {
 
-// Limits on every match. The match limit counts backtracking steps, the depth limit nested
-// backtracking points, the heap limit (in KiB) the memory of the backtracking frames.
+// Limits on every search. PCRE2 counts backtracking points afresh at each start position it tries,
+// so a search's cost would grow with its text: one search, or one walk of searches over a text,
+// spends at most kRegexSearchBudget matching steps in all, however long the text. A backtracking
+// point costs 1 + m / kRegexCharactersPerStep steps, where m is the pattern's length or the least
+// number of code points a match takes, whichever is larger, because the matcher may compare that
+// many characters between two points. A start position first gets kRegexFirstAllowance points
+// (less when the budget shared out over the positions left gives less), then more when it needs
+// them, but never more than kRegexMatchLimit. The depth limit counts nested backtracking points,
+// the heap limit (in KiB) the memory of the backtracking frames.
+constexpr uint64_t kRegexSearchBudget = 4000000;
+constexpr uint32_t kRegexCharactersPerStep = 8;
+constexpr uint32_t kRegexFirstAllowance = 64;
 constexpr uint32_t kRegexMatchLimit = 1000000;
 constexpr uint32_t kRegexDepthLimit = 1000000;
 constexpr uint32_t kRegexHeapLimitKiB = 20 * 1024;
@@ -36,7 +46,7 @@ constexpr size_t kRegexCacheCapacity = 256;
 enum class RegexOutcome {
     kMatch,     // a match was found; the RegexMatch holds it
     kNoMatch,   // the whole subject was searched and nothing matched
-    kLimitHit,  // a match, depth or heap limit (or memory) stopped the search: no answer
+    kLimitHit,  // the budget, a depth or heap limit (or memory) stopped the search: no answer
     kFailed,    // the pattern did not compile, a start lay past the subject, or the subject
                 // held a value that is no code point
 };
@@ -99,18 +109,62 @@ public:
     RegexOutcome match_whole(std::wstring_view subject, RegexMatch& match) const;
 
 private:
-    friend RegexOutcome search_all(const BoundedRegex&, std::wstring_view, std::vector<RegexMatch>&);
+    friend class RegexWalk;
     BoundedRegex() = default;
-    RegexOutcome run(std::wstring_view subject, size_t start, uint32_t options, RegexMatch& match) const;
 
     std::wstring pattern_;
     std::string error_;
     void* code_ = nullptr;  // pcre2_code_32, kept opaque so that no caller includes PCRE2
     size_t group_count_ = 0;
+    size_t min_length_ = 0;      // the least number of code points a match takes
+    uint64_t point_cost_ = 1;    // steps one backtracking point costs
+    bool anchored_ = false;      // the pattern can match at the subject's start only
+};
+
+// One search, or a walk of searches, over one subject: the subject is checked for code points
+// once, and all searches draw on one budget of kRegexSearchBudget steps. Once the budget is spent
+// every further search gives kLimitHit. `regex` and `subject` must outlive the walk; a walk is
+// used by one thread at a time.
+class RegexWalk {
+public:
+    RegexWalk(const BoundedRegex& regex, std::wstring_view subject);
+    RegexWalk(const BoundedRegex&& regex, std::wstring_view subject) = delete;
+    ~RegexWalk();
+    RegexWalk(const RegexWalk&) = delete;
+    RegexWalk& operator=(const RegexWalk&) = delete;
+
+    // As BoundedRegex::search on the walk's subject.
+    RegexOutcome search(size_t start, RegexMatch& match);
+    // The leftmost match in the rest of the subject from `offset`, searched as a text of its own
+    // ("^" matches at `offset`, lookbehinds see nothing before it). Spans are offsets in the rest.
+    // `offset` past the subject gives kFailed.
+    RegexOutcome search_rest(size_t offset, RegexMatch& match);
+    // As BoundedRegex::match_whole on the walk's subject.
+    RegexOutcome match_whole(RegexMatch& match);
+
+    uint64_t remaining_steps() const { return remaining_; }
+
+private:
+    RegexOutcome run(std::wstring_view subject, size_t start, bool anchored, RegexMatch& match);
+    int attempt(std::wstring_view subject, size_t start, uint32_t options, uint64_t limit);
+    RegexOutcome fill(std::wstring_view subject, int rc, RegexMatch& match) const;
+
+    const BoundedRegex& regex_;
+    std::wstring_view subject_;
+    bool valid_ = false;
+    uint64_t remaining_ = kRegexSearchBudget;
+    void* context_ = nullptr;  // pcre2_match_context_32
+    void* data_ = nullptr;     // pcre2_match_data_32
+    struct Starts {
+        size_t tried = 0;  // start positions the current attempt has tried
+        size_t last = 0;   // the last of them
+    } starts_;
+    friend int count_start(void* block, void* starts);
 };
 
 // Every non-overlapping match of `regex` in `subject`, left to right, each search starting where
-// next_search_start puts it (so an empty match moves one code point on). On kLimitHit or kFailed
+// next_search_start puts it (so an empty match moves one code point on); the searches are one
+// walk and share its budget. On kLimitHit or kFailed
 // `matches` holds the matches found before; the outcome is kMatch when at least one was found,
 // kNoMatch when none.
 RegexOutcome search_all(const BoundedRegex& regex, std::wstring_view subject, std::vector<RegexMatch>& matches);

@@ -42,12 +42,14 @@ bool first_match(const std::string& text, const std::string& pattern, std::strin
 std::string re_search_kernel(const std::string& text, const std::string& pattern) {
     const auto regex = compiled(pattern);
     const std::wstring wide = str2wstr(text);
+    // One walk: the text is checked once and all searches share one budget.
+    RegexWalk walk(*regex, wide);
     std::wstring found;
     size_t position = 0;
     while (position <= wide.size()) {
         const std::wstring_view rest = std::wstring_view(wide).substr(position);
         RegexMatch m;
-        const RegexOutcome outcome = regex->search(rest, 0, m);
+        const RegexOutcome outcome = walk.search_rest(position, m);
         if (outcome == RegexOutcome::kNoMatch) break;
         if (outcome != RegexOutcome::kMatch) fail(pattern, outcome);
         found.append(m.text(rest));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +159,143 @@ TEST(BoundedRegex, ReplaceAllMatchesExpandsTheTemplate) {
     std::wstring out;
     EXPECT_EQ(replace_all_matches(BoundedRegex(L"(\\d+)+$"), std::wstring(30, L'1') + L"a", L"", out),
               RegexOutcome::kLimitHit);
+}
+
+// The fuzzer's reproducer: a literal run with one "+" that PCRE2 alone, counting afresh at each
+// start position, let run for a minute on this text.
+std::wstring literal_run_pattern() {
+    return std::wstring(1654, L'1') + L"+" + std::wstring(305, L'1') + L"3" + std::wstring(1582, L'1');
+}
+std::wstring literal_run_text() {
+    return std::wstring(4121, L'1') + std::wstring(119, L'\x18') + std::wstring(197, L'1') + L"\x11" +
+           std::wstring(5963, L'1') + L"MAR2019";
+}
+
+TEST(BoundedRegex, OneSearchSpendsAtMostItsBudgetWhateverTheText) {
+    RegexMatch m;
+    EXPECT_EQ(BoundedRegex(literal_run_pattern()).search(literal_run_text(), 0, m), RegexOutcome::kLimitHit);
+    const BoundedRegex nested(L"[^x]{0,900}[^x]{0,900}[xyz]");
+    EXPECT_EQ(nested.search(std::wstring(2000, L'a'), 0, m), RegexOutcome::kLimitHit);
+    const std::wstring run(2000, L'a');
+    RegexWalk walk(nested, run);
+    EXPECT_EQ(walk.search(0, m), RegexOutcome::kLimitHit);
+    EXPECT_EQ(walk.remaining_steps(), 0u);
+    // Once spent, a walk answers nothing more, even where a fresh search matches at once.
+    const std::wstring text = L"ab";
+    const BoundedRegex b(L"b");
+    RegexWalk spent(b, text);
+    while (spent.search(0, m) == RegexOutcome::kMatch) {
+    }
+    EXPECT_EQ(spent.search(0, m), RegexOutcome::kLimitHit);
+    EXPECT_EQ(b.search(text, 0, m), RegexOutcome::kMatch);
+}
+
+TEST(BoundedRegex, APositionThatNeedsMoreThanItsShareStillMatches) {
+    // A few hundred backtracking points at one position of a 2,000-character text.
+    const std::wstring subject = std::wstring(1700, L'x') + [] {
+        std::wstring pairs;
+        for (int i = 0; i < 149; ++i) pairs += L"ab";
+        return pairs;
+    }() + L"c" + std::wstring(1, L'x');
+    ASSERT_EQ(subject.size(), 2000u);
+    const BoundedRegex re(L"(a|b)*c");
+    RegexMatch m;
+    ASSERT_EQ(re.search(subject, 0, m), RegexOutcome::kMatch);
+    EXPECT_EQ(m.whole.position, 1700u);
+    EXPECT_EQ(m.whole.length, 299u);
+    // And the budget stays the same from run to run: it counts steps, not time.
+    RegexWalk first(re, subject);
+    RegexWalk second(re, subject);
+    ASSERT_EQ(first.search(0, m), RegexOutcome::kMatch);
+    ASSERT_EQ(second.search(0, m), RegexOutcome::kMatch);
+    EXPECT_EQ(first.remaining_steps(), second.remaining_steps());
+    EXPECT_LT(first.remaining_steps(), kRegexSearchBudget);
+}
+
+// A walk checks its text once and shares its budget, so a pattern that matches everywhere costs
+// time in proportion to the text, not its square.
+TEST(BoundedRegex, WalksOverLongTextsFindEveryMatch) {
+    const std::wstring digits(200000, L'1');
+    std::vector<RegexMatch> all;
+    ASSERT_EQ(search_all(BoundedRegex(L"\\d"), digits, all), RegexOutcome::kMatch);
+    EXPECT_EQ(all.size(), digits.size());
+    EXPECT_EQ(all.back().whole.position, digits.size() - 1);
+    const BoundedRegex leading(L"^\\d");
+    RegexWalk rests(leading, digits);
+    size_t found = 0;
+    RegexMatch m;
+    for (size_t at = 0; rests.search_rest(at, m) == RegexOutcome::kMatch; at += next_search_start(m)) ++found;
+    EXPECT_EQ(found, digits.size());
+    EXPECT_EQ(rests.search_rest(digits.size() + 1, m), RegexOutcome::kFailed);
+}
+
+// ECMAScript's white space, dot and \v, in and out of brackets, against PCRE2's own classes.
+TEST(BoundedRegex, ClassesAreEcmaScripts) {
+    const std::vector<wchar_t> white = {0x09, 0x0B, 0x0C, 0x20, 0xA0, 0xFEFF, 0x1680, 0x2000, 0x2005, 0x200A,
+                                        0x202F, 0x205F, 0x3000, 0x0A, 0x0D, 0x2028, 0x2029};
+    const std::vector<wchar_t> other = {L'a', L'1', L'_', 0x4E2D, 0x85, 0x200B, 0x180E, 0x1F600};
+    const auto is_white = [&](wchar_t c) { return std::find(white.begin(), white.end(), c) != white.end(); };
+    const auto is_line_end = [](wchar_t c) { return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029; };
+    struct Row {
+        const wchar_t* pattern;
+        std::function<bool(wchar_t)> matches;
+    };
+    const Row rows[] = {
+        {L"\\s", is_white},
+        {L"[\\s]", is_white},
+        {L"[\\sa]", [&](wchar_t c) { return is_white(c) || c == L'a'; }},
+        {L"[^\\s]", [&](wchar_t c) { return !is_white(c); }},
+        {L"[^\\s\\d]", [&](wchar_t c) { return !is_white(c) && c != L'1'; }},
+        {L"\\S", [&](wchar_t c) { return !is_white(c); }},
+        {L"[\\S]", [&](wchar_t c) { return !is_white(c); }},
+        {L"[\\S\\u3000]", [&](wchar_t c) { return !is_white(c) || c == 0x3000; }},
+        {L"[^\\S]", is_white},
+        {L"[^\\S\\t]", [&](wchar_t c) { return is_white(c) && c != 0x09; }},
+        {L"[\\s\\S]", [](wchar_t) { return true; }},
+        {L".", [&](wchar_t c) { return !is_line_end(c); }},
+        {L"[.]", [](wchar_t c) { return c == L'.'; }},
+        {L"\\v", [](wchar_t c) { return c == 0x0B; }},
+        {L"[\\v]", [](wchar_t c) { return c == 0x0B; }},
+        {L"[^\\va]", [](wchar_t c) { return c != 0x0B && c != L'a'; }},
+        {L"\\d", [](wchar_t c) { return c == L'1'; }},
+        {L"\\w", [](wchar_t c) { return c == L'a' || c == L'1' || c == L'_'; }},
+    };
+    std::vector<wchar_t> all = white;
+    all.insert(all.end(), other.begin(), other.end());
+    all.push_back(L'.');
+    for (const Row& row : rows) {
+        const BoundedRegex re(row.pattern);
+        ASSERT_TRUE(re.ok()) << re.error();
+        for (wchar_t c : all) {
+            RegexMatch m;
+            const RegexOutcome expected = row.matches(c) ? RegexOutcome::kMatch : RegexOutcome::kNoMatch;
+            EXPECT_EQ(re.match_whole(std::wstring(1, c), m), expected)
+                << "pattern " << std::string(row.pattern, row.pattern + wcslen(row.pattern)) << " on U+" << std::hex
+                << static_cast<uint32_t>(c);
+        }
+    }
+    // A quantifier after a rewritten class applies to the whole class.
+    RegexMatch m;
+    const std::wstring spaced = L"A\x3000 B";
+    ASSERT_EQ(BoundedRegex(L"[^\\S\\t]+").search(spaced, 0, m), RegexOutcome::kMatch);
+    EXPECT_EQ(m.text(spaced), L"\x3000 ");
+    EXPECT_EQ(BoundedRegex(L"^.{3}$").match_whole(L"A\rB", m), RegexOutcome::kNoMatch);
+}
+
+TEST(BoundedRegex, RewrittenPatternsReportTheirOwnOffsets) {
+    const BoundedRegex open(L"\\s.(");
+    ASSERT_FALSE(open.ok());
+    EXPECT_NE(open.error().find("at offset 4"), std::string::npos) << open.error();
+    // A class escape at either end of a range is refused, as before.
+    EXPECT_FALSE(BoundedRegex(L"[\\s-z]").ok());
+    EXPECT_FALSE(BoundedRegex(L"[a-\\s]").ok());
+    EXPECT_TRUE(BoundedRegex(L"[\\s-]").ok());
+    // Escapes that only look like the rewritten ones stay as they are.
+    RegexMatch m;
+    EXPECT_EQ(BoundedRegex(L"\\\\s").match_whole(L"\\s", m), RegexOutcome::kMatch);
+    EXPECT_EQ(BoundedRegex(L"\\Q.\\s\\E").match_whole(L".\\s", m), RegexOutcome::kMatch);
+    EXPECT_EQ(BoundedRegex(L"\\Qa.").match_whole(L"a.", m), RegexOutcome::kMatch);
+    EXPECT_EQ(BoundedRegex(L"a|b").match_whole(L"b", m), RegexOutcome::kMatch);
 }
 
 TEST(BoundedRegex, OptionPatternsAreCachedByText) {
