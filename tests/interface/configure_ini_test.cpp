@@ -48,7 +48,8 @@ TEST(ConfigureIni, LineRules) {
 }
 
 TEST(ConfigureIni, FirstKeyWinsAndTheLastLineNeedsNoNewline) {
-    const std::string dir = lunvek_test::make_temp_dir();
+    const lunvek_test::TempDir dir_folder;
+    const std::string dir = dir_folder.path();
     const std::string path = dir + "/configure.ini";
     std::ofstream(path) << "k=first\nk=second\nzazavezaz.head.model=a\nzazavezaz.head.model=b\nlast=1";
     ConfigureIni ini;

@@ -106,9 +106,11 @@ TEST(EngineHostileConfig, RequestAfterAFailedInitRunsNoStage) {
 // Files that never end, are not files, or are far too large are refused with a status, in
 // place of growing memory until the process dies or waiting forever on a pipe.
 TEST(EngineHostileConfig, EndlessOrHugeResourceFilesAreRefused) {
-    const std::string fifo = lunvek_test::make_temp_dir() + "/pipe";
+    const lunvek_test::TempDir fifo_folder;
+    const std::string fifo = fifo_folder.file("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string huge = lunvek_test::make_temp_dir() + "/huge.txt";
+    const lunvek_test::TempDir huge_folder;
+    const std::string huge = huge_folder.file("huge.txt");
     { std::ofstream(huge) << "x"; }
     ASSERT_EQ(::truncate(huge.c_str(), 17LL * 1024 * 1024), 0);  // sparse: costs no disk
     const struct {
@@ -141,7 +143,8 @@ TEST(EngineHostileConfig, ModelKeyNeverReachesTheTraceLog) {
     for (const std::string& variant : variants) {
         DemoCopy dir;
         dir.prepend_configure(variant + "\n");
-        const std::string log = lunvek_test::make_temp_dir() + "/trace.log";
+        const lunvek_test::TempDir log_folder;
+        const std::string log = log_folder.file("trace.log");
         auto child = run_in_child([&] {
             ILunvekEnginePlate::set_log(LOG_LEVEL_TRACE, log, false);
             Engine engine;

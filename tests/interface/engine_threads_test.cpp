@@ -25,7 +25,8 @@ TEST(EngineThreads, EnginesWithDifferentThreadCountsReadSideBySide) {
         dirs.back()->prepend_configure("zazavezaz.maindetect.threadnums = " + std::to_string(1 + 3 * (i % 2)) +
                                        "\nzazavezaz.linedetect.threadnums = " + std::to_string(4 - 3 * (i % 2)) + "\n");
     }
-    const std::string log = lunvek_test::make_temp_dir() + "/threads.log";
+    const lunvek_test::TempDir log_folder;
+    const std::string log = log_folder.file("threads.log");
     std::atomic<bool> done{false};
     // The Java side may set the logger at any time, also while engines log.
     std::thread logging([&] {

@@ -9,10 +9,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace lunvek_test {
 
@@ -60,11 +64,32 @@ inline ChildResult run_in_child(const std::function<int()>& body) {
     return result;
 }
 
-// A fresh empty directory under the system's temporary folder.
-inline std::string make_temp_dir() {
-    char path[] = "/tmp/lunvek_test_XXXXXX";
-    const char* made = mkdtemp(path);
-    return made ? std::string(made) : std::string();
-}
+// A fresh empty directory under the system's temporary folder, removed with all it holds when
+// the object goes out of scope (also when the test fails). Only the process that made it removes
+// it: a forked child leaves that to its parent.
+class TempDir {
+public:
+    TempDir() : owner_(getpid()) {
+        char path[] = "/tmp/lunvek_test_XXXXXX";
+        const char* made = mkdtemp(path);
+        if (made == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        path_ = made;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path_.empty() && getpid() == owner_) std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(TempDir&& other) noexcept : owner_(other.owner_), path_(std::move(other.path_)) { other.path_.clear(); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The path of `name` inside the folder.
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    pid_t owner_;
+    std::string path_;
+};
 
 }  // namespace lunvek_test

@@ -33,7 +33,7 @@ inline std::vector<uint8_t> demo_frame(const std::string& name = "plate_one.bgr"
 // A fresh copy of the demo directory's files (frames excepted); `write` and `link` then change it.
 class DemoCopy {
 public:
-    DemoCopy() : path_(make_temp_dir()) {
+    DemoCopy() {
         for (const auto& entry : std::filesystem::directory_iterator(LUNVEK_DEMO_DIR)) {
             if (!entry.is_regular_file()) continue;
             std::filesystem::copy_file(entry.path(), path_ + "/" + entry.path().filename().string());
@@ -56,7 +56,8 @@ public:
     }
 
 private:
-    std::string path_;
+    TempDir folder_;
+    std::string path_ = folder_.path();
 };
 
 // The plate texts of one request on `engine`; status in `status`.

@@ -35,7 +35,7 @@ inline std::string fixture_network_bytes(const std::string& file_name) {
 
 class ResourceDir {
 public:
-    ResourceDir() : path_(make_temp_dir()) {}
+    ResourceDir() = default;
 
     const std::string& path() const { return path_; }
 
@@ -59,7 +59,8 @@ public:
     }
 
 private:
-    std::string path_;
+    TempDir folder_;
+    std::string path_ = folder_.path();
 };
 
 }  // namespace lunvek_test

@@ -107,7 +107,8 @@ TEST(ClassifyChain, SettingsTheChainCannotRunWithFailInit) {
 }
 
 TEST(ClassNameTable, SkipsEmptyLinesAndKeepsCarriageReturns) {
-    const std::string dir = lunvek_test::make_temp_dir();
+    const lunvek_test::TempDir dir_folder;
+    const std::string dir = dir_folder.path();
     const std::string path = dir + "/classes.txt";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

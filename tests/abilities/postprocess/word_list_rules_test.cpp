@@ -108,9 +108,13 @@ TEST(WordListRules, MissingFieldsSkipOrEndTheRule) {
         bench.kv.fields["empty"] = {};
         EXPECT_EQ(bench.run(row.rule, {"k1", "empty", "k2"}, {}, {"list"}), 0) << row.rule;
         EXPECT_EQ(bench.texts("k2") != Texts{"ab"}, row.goes_on) << row.rule;
-        // No option key, or an option with an empty list.
+        // No option key, or an option with an empty list: nothing changes.
+        bench.kv.fields["k2"] = {item("ab")};
         EXPECT_EQ(bench.run(row.rule, {"k2"}, {}, {}), 0);
+        EXPECT_EQ(bench.texts("k2"), (Texts{"ab"})) << row.rule;
         EXPECT_EQ(bench.run(row.rule, {"k2"}, {}, {"absent"}), 0);
+        EXPECT_EQ(bench.texts("k2"), (Texts{"ab"})) << row.rule;
+        EXPECT_EQ(bench.kv.fields.size(), 2u) << row.rule;  // no field made
     }
 }
 

@@ -33,7 +33,8 @@ TEST(TavLogger, NothingIsWrittenBeforeConfiguration) {
 }
 
 TEST(TavLogger, FileSinkAppendsWithTheShortPattern) {
-    const std::string dir = lunvek_test::make_temp_dir();
+    const lunvek_test::TempDir dir_folder;
+    const std::string dir = dir_folder.path();
     const std::string path = dir + "/engine.log";
     { std::ofstream(path) << "earlier line\n"; }
     auto child = run_in_child([&] {
@@ -75,7 +76,8 @@ TEST(TavLogger, AndroidSinkWritesTaggedLines) {
 
 TEST(TavLogger, UnopenableLogFileDoesNotEndTheProcess) {
     // A regular file where a folder should be: no user, root included, can create the log.
-    const std::string blocker = lunvek_test::make_temp_dir() + "/not-a-folder";
+    const lunvek_test::TempDir blocker_folder;
+    const std::string blocker = blocker_folder.file("not-a-folder");
     { std::ofstream(blocker) << "x"; }
     auto child = run_in_child([&] {
         TavLogger::Instance().initLogger(2, blocker + "/y.log", false, true);
@@ -97,7 +99,8 @@ int open_descriptors() {
 // The Java side may set the logger at every screen change: asking again for the same file or
 // the device log reuses its sink instead of opening one more each time.
 TEST(TavLogger, RepeatedConfigurationKeepsOneSinkPerTarget) {
-    const std::string path = lunvek_test::make_temp_dir() + "/repeat.log";
+    const lunvek_test::TempDir path_folder;
+    const std::string path = path_folder.file("repeat.log");
     auto child = run_in_child([&] {
         TavLogger::Instance().initLogger(2, path, true, true);
         TAV_INFO("first {}", 1);
@@ -115,7 +118,8 @@ TEST(TavLogger, RepeatedConfigurationKeepsOneSinkPerTarget) {
 }
 
 TEST(TavLogger, LogFileInAMissingFolderIsReportedAndSkipped) {
-    const std::string folder = lunvek_test::make_temp_dir() + "/missing";
+    const lunvek_test::TempDir folder_folder;
+    const std::string folder = folder_folder.file("missing");
     auto child = run_in_child([&] {
         TavLogger::Instance().initLogger(2, folder + "/engine.log", false, true);
         TAV_INFO("on the console {}", 3);
@@ -129,7 +133,8 @@ TEST(TavLogger, LogFileInAMissingFolderIsReportedAndSkipped) {
 }
 
 TEST(TavLogger, RegisteredSecretsAreMaskedInEverySink) {
-    const std::string path = lunvek_test::make_temp_dir() + "/secret.log";
+    const lunvek_test::TempDir path_folder;
+    const std::string path = path_folder.file("secret.log");
     auto child = run_in_child([&] {
         TavLogger::Instance().initLogger(0, path, true, true);
         TAV_INFO("before {}", "s3cr3t-value");  // not registered yet
@@ -146,7 +151,8 @@ TEST(TavLogger, RegisteredSecretsAreMaskedInEverySink) {
 }
 
 TEST(TavLogger, SecondInitWithLowerLevelLeavesTheExistingLoggerAlone) {
-    const std::string path = lunvek_test::make_temp_dir() + "/levels.log";
+    const lunvek_test::TempDir path_folder;
+    const std::string path = path_folder.file("levels.log");
     auto child = run_in_child([&] {
         TavLogger::Instance().initLogger(3, path, false, true);
         TAV_WARN("first {}", 1);
@@ -171,7 +177,8 @@ TEST(TimeRecoder, LogsOneTruncatedLineWhateverHowItStops) {
     timeval next{11, 100};  // 100.1 ms with a microsecond borrow
     EXPECT_EQ(TimeRecoder::elapsed_ms(borrow, next), 100);
 
-    const std::string path = lunvek_test::make_temp_dir() + "/timer.log";
+    const lunvek_test::TempDir path_folder;
+    const std::string path = path_folder.file("timer.log");
     auto child = run_in_child([&] {
         TavLogger::Instance().initLogger(2, path, false, true);
         {
@@ -188,7 +195,8 @@ TEST(TimeRecoder, LogsOneTruncatedLineWhateverHowItStops) {
 }
 
 TEST(TimeRecoder, StartedWhileLoggingIsOffItNeverLogs) {
-    const std::string path = lunvek_test::make_temp_dir() + "/timer_off.log";
+    const lunvek_test::TempDir path_folder;
+    const std::string path = path_folder.file("timer_off.log");
     auto child = run_in_child([&] {
         {
             TimeRecoder timer("process_lunveksdkplate", 300);

@@ -15,7 +15,8 @@ namespace {
 using my_media::TavLogger;
 
 TEST(TavLoggerThreads, ConfiguringWhileOtherThreadsLogIsSafe) {
-    const std::string dir = lunvek_test::make_temp_dir();
+    const lunvek_test::TempDir dir_folder;
+    const std::string dir = dir_folder.path();
     std::atomic<bool> done{false};
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {

@@ -1,13 +1,14 @@
 #include "abilities/postprocess/field_kernels/date_kernels.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <string>
+#include <utility>
 
 #include "abilities/postprocess/field_kernels/bounded_regex.h"
 #include "abilities/postprocess/field_kernels/date_validation.h"
 #include "core/utils/utf8_codec.h"
+#include "support/small_stack_thread.h"
 
 namespace qal_lunvek {
 namespace {
@@ -73,23 +74,18 @@ TEST(DateKernelHelpers, MonthNamesNumeralsAndLetters) {
 }
 
 // The layout patterns of a wider form began with unbounded repeats that backtracked on long runs
-// of dots or digits for seconds and overflowed a thread stack.
-void* date_of_long_text(void* text) {
-    norm_date_kernel(*static_cast<const std::string*>(text));
-    return nullptr;
-}
-
+// of dots or digits for seconds and overflowed a thread stack: the date after the run is found.
 TEST_F(DateKernels, LongRunsReturnOnASmallStack) {
-    for (const std::string& text : {std::string(100000, '.'), std::string(100000, '7') + "MA",
-                                    std::string(50000, '1') + "月"}) {
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        pthread_attr_setstacksize(&attr, 256 * 1024);
-        pthread_t thread;
-        std::string copy = text;
-        ASSERT_EQ(pthread_create(&thread, &attr, date_of_long_text, &copy), 0);
-        pthread_join(thread, nullptr);
-        pthread_attr_destroy(&attr);
+    const std::pair<std::string, Fields> rows[] = {
+        {"1" + std::string(100000, '.') + "2019.05.12", {"2019", "05", "12"}},
+        {std::string(100000, '7') + "MAR2019", {"2019", "03", "07"}},
+        {std::string(50000, '1') + "年05月12日", {"1111", "05", "12"}},
+        {std::string(100000, '.'), {"", "", ""}},
+    };
+    for (const auto& row : rows) {
+        Fields date;
+        ASSERT_TRUE(lunvek_test::run_on_small_stack(256 * 1024, [&] { date = norm_date_kernel(row.first); }));
+        EXPECT_EQ(date, row.second) << row.first.substr(row.first.size() - 12);
     }
 }
 

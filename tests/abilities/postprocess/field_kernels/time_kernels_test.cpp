@@ -1,9 +1,11 @@
 #include "abilities/postprocess/field_kernels/time_kernels.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <string>
+#include <utility>
+
+#include "support/small_stack_thread.h"
 
 namespace qal_lunvek {
 namespace {
@@ -61,22 +63,18 @@ TEST(TimeKernels, ParsersAndTheDateCut) {
     EXPECT_EQ(text, "1234");
 }
 
-void* time_of_long_text(void* text) {
-    norm_time_kernel(*static_cast<const std::string*>(text));
-    return nullptr;
-}
-
-// Dot runs before a time once made the patterns backtrack for seconds and overflow the stack.
+// Dot runs before a time once made the patterns backtrack for seconds and overflow the stack: the
+// time after the run is found.
 TEST(TimeKernels, LongRunsReturnOnASmallStack) {
-    for (const std::string& text : {"1" + std::string(100000, '.') + "1", std::string(100000, '1') + "年"}) {
-        pthread_attr_t attr;
-        pthread_attr_init(&attr);
-        pthread_attr_setstacksize(&attr, 256 * 1024);
-        pthread_t thread;
-        std::string copy = text;
-        ASSERT_EQ(pthread_create(&thread, &attr, time_of_long_text, &copy), 0);
-        pthread_join(thread, nullptr);
-        pthread_attr_destroy(&attr);
+    const std::pair<std::string, Fields> rows[] = {
+        {"1" + std::string(100000, '.') + "1", {"01", "01", "00"}},
+        {std::string(100000, '.') + "12:30", {"12", "30", "00"}},
+        {std::string(100000, '1') + "年12点30分", {"12", "30", "00"}},
+    };
+    for (const auto& row : rows) {
+        Fields time;
+        ASSERT_TRUE(lunvek_test::run_on_small_stack(256 * 1024, [&] { time = norm_time_kernel(row.first); }));
+        EXPECT_EQ(time, row.second) << row.first.substr(row.first.size() - 12);
     }
 }
 
