@@ -156,8 +156,16 @@ void boost_split(std::vector<std::string>& out, std::string text, const std::str
     }
 }
 
-int edit_distance_w(const std::wstring& a, const std::wstring& b) {
+namespace {
+
+void print_lengths(const std::wstring& a, const std::wstring& b) {
     std::cout << a.size() << " " << b.size() << " " << std::endl;
+}
+
+}  // namespace
+
+int edit_distance_w(const std::wstring& a, const std::wstring& b) {
+    print_lengths(a, b);
     std::vector<int> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
     for (size_t i = 1; i <= a.size(); ++i) {
@@ -174,5 +182,52 @@ int edit_distance_w(const std::wstring& a, const std::wstring& b) {
 }
 
 int edit_distance(const std::string& a, const std::string& b) { return edit_distance_w(str2wstr(a), str2wstr(b)); }
+
+bool edit_distance_within_w(const std::wstring& a, const std::wstring& b, int limit) {
+    print_lengths(a, b);
+    if (limit < 0) return false;
+    const size_t n = a.size();
+    const size_t m = b.size();
+    const size_t k = static_cast<size_t>(limit);
+    if (k >= std::max(n, m)) return true;  // no distance exceeds the longer length
+    if ((n > m ? n - m : m - n) > k) return false;
+    // Row i holds D(i, j) for j = i - k .. i + k at index j - i + k. A cell off the band has a
+    // distance of at least |i - j| > k, so it and every value above k are kept as k + 1: that
+    // changes no value at most k, and the decision needs no other.
+    const size_t over = k + 1;
+    const size_t width = 2 * k + 1;
+    std::vector<size_t> previous(width, over);
+    std::vector<size_t> current(width, over);
+    for (size_t d = k; d < width && d - k <= m; ++d) previous[d] = d - k;
+    for (size_t i = 1; i <= n; ++i) {
+        size_t row_min = over;
+        for (size_t d = 0; d < width; ++d) {
+            // j = i + d - k, off the table when negative or past m.
+            if (i + d < k || i + d - k > m) {
+                current[d] = over;
+                continue;
+            }
+            const size_t j = i + d - k;
+            size_t value = over;
+            if (j == 0) {
+                value = std::min(i, over);
+            } else {
+                value = std::min(previous[d] + (a[i - 1] == b[j - 1] ? 0 : 1), over);
+                if (d + 1 < width) value = std::min(value, previous[d + 1] + 1);
+                if (d > 0) value = std::min(value, current[d - 1] + 1);
+            }
+            current[d] = value;
+            row_min = std::min(row_min, value);
+        }
+        // Row minima never fall: once every cell of a row is above the limit, so is the result.
+        if (row_min > k) return false;
+        previous.swap(current);
+    }
+    return previous[m + k - n] <= k;
+}
+
+bool edit_distance_within(const std::string& a, const std::string& b, int limit) {
+    return edit_distance_within_w(str2wstr(a), str2wstr(b), limit);
+}
 
 }  // namespace qal_lunvek

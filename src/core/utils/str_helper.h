@@ -56,4 +56,13 @@ int edit_distance_w(const std::wstring& a, const std::wstring& b);
 // Throws std::range_error when either text is not valid UTF-8.
 int edit_distance(const std::string& a, const std::string& b);
 
+// Whether the Levenshtein distance of `a` and `b` is at most `limit` (never, for a negative
+// limit): the same answer as comparing edit_distance_w with it, but only the cells within `limit`
+// of the diagonal are computed, so the cost grows with the texts' lengths times `limit`, not with
+// the product of the lengths. Also prints both lengths, as edit_distance_w does.
+bool edit_distance_within_w(const std::wstring& a, const std::wstring& b, int limit);
+// The same decision on two UTF-8 texts, counted in code points. Throws std::range_error when
+// either text is not valid UTF-8.
+bool edit_distance_within(const std::string& a, const std::string& b, int limit);
+
 }  // namespace qal_lunvek

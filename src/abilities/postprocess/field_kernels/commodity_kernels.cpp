@@ -30,7 +30,7 @@ void correct_catering(std::string& text) {
     for (const std::string* form : {&kMeal, &kCatering, &kCateringFee, &kCateringService, &kCateringServiceFee})
         if (text == *form) return;
     const std::wstring wide = str2wstr(text);
-    const auto near = [&wide](const std::string& form) { return edit_distance_w(wide, str2wstr(form)) <= 1; };
+    const auto near = [&wide](const std::string& form) { return edit_distance_within_w(wide, str2wstr(form), 1); };
     const size_t n = wide.size();
     if (n == 8) {
         if (near(kMeal)) {
@@ -67,9 +67,10 @@ void correct_ethanol_gasoline(std::string& text) {
     const std::string suffix = clean_emission_suffix(text);
     const std::string self_service = "*乙醇汽油*" + grade + "号车用乙醇汽油(非自助)" + suffix;
     const std::string e10 = "*乙醇汽油*" + grade + "号车用乙醇汽油(E10)" + suffix;
-    if (edit_distance(self_service, text) <= 2) {
+    // Both forms carry the whole suffix, which may be long: only "within two edits" is decided.
+    if (edit_distance_within(self_service, text, 2)) {
         text = self_service;
-    } else if (edit_distance(e10, text) <= 2) {
+    } else if (edit_distance_within(e10, text, 2)) {
         text = e10;
     }
 }
