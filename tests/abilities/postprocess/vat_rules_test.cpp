@@ -262,6 +262,23 @@ TEST(VatGoodsTableRule, CellsBecomeGoodsLinesInTheRecord) {
     EXPECT_EQ(b.kv.table_rows[1].at("CommodityName")[0].text, "螺母");
 }
 
+TEST(VatGoodsTableRule, AFieldNamedTwiceIsReadOnce) {
+    // Two lines of one entry, the second within twice the first's height below it: they merge.
+    const auto parse = [](const Texts& input) {
+        RuleBench b;
+        qal_lunvek::finance_recg_table table;
+        table.table_tags.insert("cell");
+        b.packet.set_element("_recg_table", table);
+        b.kv.fields["cell"] = {item("ab", 0.9f, box(0, 0, 100, 20)), item("cd", 0.9f, box(0, 22, 100, 20))};
+        EXPECT_EQ(b.run("table_general_parsing_vat", input, {"cell"}), 0);
+        EXPECT_EQ(b.kv.table_rows.size(), 1u);
+        return b.texts("cell");
+    };
+    EXPECT_EQ(parse({"cell"}), Texts({"abcd"}));
+    EXPECT_EQ(parse({"cell", "cell"}), Texts({"abcd"}));
+    EXPECT_EQ(parse({"cell", "cell", "cell"}), Texts({"abcd"}));
+}
+
 TEST(VatGoodsTableRule, NoCellsOrNoOutputsWriteNothing) {
     RuleBench b;
     b.kv.fields["CommodityName"] = {};

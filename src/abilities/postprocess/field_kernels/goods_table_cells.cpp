@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
 
 #include "abilities/postprocess/kv_field_access.h"
 #include "abilities/postprocess/stable_merge_sort.h"
@@ -64,7 +65,11 @@ float box_height(const tesk::OcrResult& r) { return max_corner(r, 1) - box_min_y
 int load_table(const std::vector<std::string>& keys, general_vertical_kv_ret* kv, table_cells& cells) {
     std::cout << "load_table : input size - " << keys.size() << std::endl;
     if (keys.empty() || kv == nullptr) return -1;
+    std::set<std::string> loaded;
     for (const std::string& key : keys) {
+        // A field named again is not read again: two cells on one result would merge its text
+        // into itself.
+        if (!loaded.insert(key).second) continue;
         auto field = kv->fields.find(key);
         if (field == kv->fields.end()) {
             print_missing_field(key);

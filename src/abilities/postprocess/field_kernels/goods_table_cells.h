@@ -42,9 +42,9 @@ float box_min_y(const tesk::OcrResult& r);
 float box_width(const tesk::OcrResult& r);
 float box_height(const tesk::OcrResult& r);
 
-// Appends one cell per result of each named field, fields in `keys` order; missing and empty
-// fields are reported and skipped. -1 (nothing appended) for no keys; else 0, also when no cell
-// was found.
+// Appends one cell per result of each named field, fields in `keys` order, each field once
+// however often `keys` names it; missing and empty fields are reported and skipped. -1 (nothing
+// appended) for no keys; else 0, also when no cell was found.
 int load_table(const std::vector<std::string>& keys, general_vertical_kv_ret* kv, table_cells& cells);
 
 // Whether cell result `a` comes before `b` at text-line angle `theta`: b clearly right of a

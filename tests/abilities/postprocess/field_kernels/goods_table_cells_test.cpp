@@ -127,6 +127,11 @@ TEST(GoodsTableCells, LoadTableSkipsMissingAndEmptyFields) {
     EXPECT_EQ(load_table({"Missing"}, &kv, cells), 0);
     EXPECT_EQ(load_table({}, &kv, cells), -1);
     EXPECT_EQ(cells.size(), 3u);
+
+    // A field named again is read once: no two cells share a result.
+    table_cells once;
+    EXPECT_EQ(load_table({"Name", "Amount", "Name", "Amount"}, &kv, once), 0);
+    EXPECT_EQ(texts_of(once), Texts({"n1", "n2", "a1"}));
 }
 
 TEST(GoodsTableCells, SaveTableWritesOneResultPerLineAndRowsOnlyOnce) {
