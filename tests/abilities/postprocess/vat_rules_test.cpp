@@ -279,6 +279,50 @@ TEST(VatGoodsTableRule, AFieldNamedTwiceIsReadOnce) {
     EXPECT_EQ(parse({"cell", "cell", "cell"}), Texts({"abcd"}));
 }
 
+// A two-column table turned by -0.25 rad (cos 0.96891, sin -0.24740): each line runs up to the
+// right and each line below starts further right. Names 100 x 20 at u = 0, units 60 x 20 at
+// u = 250, lines 170 apart across the text; corners rounded to two decimals. Boxes (min x, min y,
+// width, height): names (0, -24.74) and (42.06, 139.97), 101.84 x 44.12; units (242.23, -76.70)
+// and (284.29, 88.02), 63.08 x 34.22.
+void put_slanted_table(RuleBench& b) {
+    qal_lunvek::finance_recg_table table;
+    table.table_tags = {"CommodityName", "CommodityUnit"};
+    b.packet.set_element("_recg_table", table);
+    b.kv.fields["CommodityName"] = {
+        item("螺母", 0.9f, {42.06f, 164.72f, 138.95f, 139.97f, 143.90f, 159.35f, 47.01f, 184.09f}),
+        item("螺丝", 0.9f, {0.0f, 0.0f, 96.89f, -24.74f, 101.84f, -5.36f, 4.95f, 19.38f})};
+    b.kv.fields["CommodityUnit"] = {
+        item("套", 0.9f, {284.29f, 102.86f, 342.42f, 88.02f, 347.37f, 107.40f, 289.23f, 122.24f}),
+        item("个", 0.9f, {242.23f, -61.85f, 300.36f, -76.70f, 305.31f, -57.32f, 247.18f, -42.47f})};
+}
+
+TEST(VatGoodsTableRule, SlantedTablesFollowTheTextLineAngle) {
+    // At -0.25 rad the lower cell of each column lies rx = -2.66 from the upper one, inside the
+    // bands (61.70 names, 38.45 units), and the units lie rx = 234.91 right of the last name: two
+    // columns. Nothing merges (the next line's bottom lies 164.71 lower, beyond twice 19.38).
+    // The first name's anchor (0, -24, 102, 45) gives thres 46; the first unit lies
+    // cos θ * -52.70 - 0.5 * sin θ * 242.23 = -21.10 off it and joins it; the second name's
+    // anchor (42, 139, 102, 45) takes the second unit at -49.39 + 29.97 = -19.42.
+    RuleBench b;
+    put_slanted_table(b);
+    b.packet.set_element("theta", -0.25f);
+    const Texts keys = {"CommodityName", "CommodityUnit"};
+    EXPECT_EQ(b.run("table_general_parsing_vat", keys, keys), 0);
+    EXPECT_EQ(b.texts("CommodityName"), Texts({"螺丝", "螺母"}));
+    EXPECT_EQ(b.texts("CommodityUnit"), Texts({"个", "套"}));
+    ASSERT_EQ(b.kv.table_rows.size(), 2u);
+    EXPECT_EQ(b.kv.table_rows[1].at("CommodityUnit")[0].text, "套");
+
+    // Read upright, the second unit lies 42.06 right of the first, beyond the unit band: three
+    // columns, the last two of one cell each, so the two names are taken for one wrapped name.
+    // (Upright lines alone would pass over both units: each lies more than 46 above its name.)
+    RuleBench upright;
+    put_slanted_table(upright);
+    EXPECT_EQ(upright.run("table_general_parsing_vat", keys, keys), 0);
+    EXPECT_EQ(upright.texts("CommodityName"), Texts({"螺丝螺母"}));
+    EXPECT_EQ(upright.texts("CommodityUnit"), Texts({"个"}));
+}
+
 TEST(VatGoodsTableRule, NoCellsOrNoOutputsWriteNothing) {
     RuleBench b;
     b.kv.fields["CommodityName"] = {};
