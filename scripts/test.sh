@@ -11,14 +11,16 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 4)
 [ "$jobs" -gt 12 ] && jobs=12
 
-# The fuzzers run first, so that the test runs' summaries close the output. Their progress
-# lines go to a log that is shown only when a fuzzer fails.
+# The fuzzers run first, so that the test runs' summaries close the output: the committed
+# regression corpus replayed, then a fixed number of runs with a fixed seed, so that the verdict
+# depends on the code alone. Their progress lines go to a log that is shown only when a fuzzer
+# fails. (`scripts/fuzz.sh SECONDS` explores with random seeds instead.)
 if [ -f scripts/fuzz.sh ]; then
-  echo "== fuzzing"
+  echo "== fuzzing (regression corpus, fixed seed)"
   mkdir -p build-fuzz
-  if ! bash scripts/fuzz.sh "${LUNVEK_FUZZ_SECONDS:-60}" > build-fuzz/fuzz.log 2>&1; then
+  if ! bash scripts/fuzz.sh --replay > build-fuzz/fuzz.log 2>&1; then
     tail -n 60 build-fuzz/fuzz.log
-    echo "fuzzing found a crash" >&2
+    echo "fuzzing found a fault" >&2
     exit 1
   fi
   grep -E "^fuzz.sh:|Done [0-9]+ runs" build-fuzz/fuzz.log || true
