@@ -56,24 +56,30 @@ void replace_forward(S& text, const S& from, const S& to) {
     }
 }
 
-// False (text restored) when `max_replacements` replacements leave an occurrence behind.
+// False (text restored) when `max_replacements` replacements leave an occurrence behind, or a
+// replacement would make the text longer than `max_length`.
 template <typename S>
-bool replace_cascading(S& text, const S& from, const S& to, size_t max_replacements = static_cast<size_t>(-1)) {
+bool replace_cascading(S& text, const S& from, const S& to, size_t max_replacements = static_cast<size_t>(-1),
+                       size_t max_length = static_cast<size_t>(-1)) {
     if (from.empty()) return true;
     if (to.find(from) != S::npos) {
         replace_forward(text, from, to);
         return true;
     }
-    const S before = max_replacements == static_cast<size_t>(-1) ? S() : text;
+    const bool bounded = max_replacements != static_cast<size_t>(-1) || max_length != static_cast<size_t>(-1);
+    const S before = bounded ? text : S();
     size_t done = 0;
-    size_t pos;
-    while ((pos = text.find(from)) != S::npos) {
-        if (done == max_replacements) {
+    // Before the first occurrence there was none, so after replacing it the next one can begin
+    // no earlier than where an occurrence could reach into the replacement.
+    size_t pos = text.find(from);
+    while (pos != S::npos) {
+        if (done == max_replacements || text.size() - from.size() + to.size() > max_length) {
             text = before;
             return false;
         }
         text.replace(pos, from.size(), to);
         ++done;
+        pos = text.find(from, pos >= from.size() - 1 ? pos - (from.size() - 1) : 0);
     }
     return true;
 }
@@ -94,8 +100,8 @@ void replace_all_str(std::string& text, const std::string& from, const std::stri
 }
 
 int replace_all_wstr(std::wstring& text, const std::wstring& from, const std::wstring& to,
-                     size_t max_replacements) {
-    return replace_cascading(text, from, to, max_replacements) ? 0 : -1;
+                     size_t max_replacements, size_t max_length) {
+    return replace_cascading(text, from, to, max_replacements, max_length) ? 0 : -1;
 }
 
 void ascii_upper_in_place(std::string& text) {

@@ -33,10 +33,12 @@ void boost_replace_all(std::string& text, const std::string& from, const std::st
 // replacements cascade ("aa" -> "a" turns "aaaa" into "a"). An empty `from` changes nothing; a
 // `to` that contains `from` (which would never end) is replaced in one forward pass instead.
 void replace_all_str(std::string& text, const std::string& from, const std::string& to);
-// replace_all_wstr stops after `max_replacements` replacements: it then returns -1 with `text` as
-// it was before the call. Else 0.
+// replace_all_wstr gives up when `max_replacements` replacements leave an occurrence behind or a
+// replacement would make the text longer than `max_length` code points: it then returns -1 with
+// `text` as it was before the call. Else 0.
 int replace_all_wstr(std::wstring& text, const std::wstring& from, const std::wstring& to,
-                     size_t max_replacements = static_cast<size_t>(-1));
+                     size_t max_replacements = static_cast<size_t>(-1),
+                     size_t max_length = static_cast<size_t>(-1));
 
 // Splits on code points. With `any_of`, every character of `separators` separates; otherwise the
 // whole `separators` text is one separator and is skipped whole. With `drop_empty` the non-empty

@@ -90,6 +90,34 @@ TEST(WordListRules, ReplaceStopsAPairThatNeverEnds) {
     EXPECT_NE(printed.find("does not end"), std::string::npos);
 }
 
+// Pairs that end are carried to the end, however many replacements that takes.
+TEST(WordListRules, ReplaceFinishesEveryPairThatEnds) {
+    RuleBench bench;
+    pair_list(bench, {{"O", "0"}});
+    bench.kv.fields["f"] = {item(std::string(1001, 'O'))};
+    EXPECT_EQ(bench.run("single_replace_str", {"f"}, {}, {"list"}), 0);
+    EXPECT_EQ(bench.texts("f"), (Texts{std::string(1001, '0')}));
+
+    pair_list(bench, {{"ba", "ab"}});  // 1,024 replacements
+    bench.kv.fields["g"] = {item(std::string(32, 'b') + std::string(32, 'a'))};
+    EXPECT_EQ(bench.run("single_replace_str", {"g"}, {}, {"list"}), 0);
+    EXPECT_EQ(bench.texts("g"), (Texts{std::string(32, 'a') + std::string(32, 'b')}));
+}
+
+// ("ab", "bba") on "a" x 20 + "b" would end only at a million characters: the pair stops at the
+// bound with the text as it was, and the next pair and the next field still run.
+TEST(WordListRules, ReplaceStopsAPairThatOutgrowsTheText) {
+    RuleBench bench;
+    pair_list(bench, {{"ab", "bba"}, {"a", "c"}});
+    bench.kv.fields["f"] = {item(std::string(20, 'a') + "b")};
+    bench.kv.fields["g"] = {item("ab")};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bench.run("single_replace_str", {"f", "g"}, {}, {"list"}), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("does not end"), std::string::npos);
+    EXPECT_EQ(bench.texts("f"), (Texts{std::string(20, 'c') + "b"}));
+    EXPECT_EQ(bench.texts("g"), (Texts{"bbc"}));
+}
+
 TEST(WordListRules, MissingFieldsSkipOrEndTheRule) {
     const struct {
         const char* rule;

@@ -99,6 +99,13 @@ TEST(ReplaceHelpers, ForwardAndCascadingRules) {
     wide = L"aaaaa";
     EXPECT_EQ(replace_all_wstr(wide, L"aa", L"a", 3), -1);
     EXPECT_EQ(wide, L"aaaaa");
+    // A cascade that grows the text stops at the length cap: ("ab", "bba") on "aaab" needs seven
+    // replacements and ends at 11 characters.
+    wide = L"aaab";
+    EXPECT_EQ(replace_all_wstr(wide, L"ab", L"bba", 100, 10), -1);
+    EXPECT_EQ(wide, L"aaab");
+    EXPECT_EQ(replace_all_wstr(wide, L"ab", L"bba", 7, 11), 0);
+    EXPECT_EQ(wide, L"bbbbbbbbaaa");
 }
 
 TEST(AsciiCase, OnlyAsciiLettersChange) {

@@ -17,9 +17,11 @@ namespace qal_lunvek {
 
 namespace {
 
-// Replacements one pair may make in one text. Pairs that cascade without end (("ab", "bbaa") on
-// "aab") stop here; texts of recognised fields need far fewer.
-constexpr size_t kMaxReplacementsPerPair = 1000;
+// How far one pair may go on one text of n code points: n * n replacements, and a text of at most
+// kMaxGrowth times n plus the replacement's length. A pair that ends does so well within that
+// (each of n characters moves past the others at most once); one that cascades without end, or
+// grows the text at every step (("ab", "bba") on "aaaaab"), stops there.
+constexpr size_t kMaxGrowth = 8;
 // The distance every listed word beats.
 constexpr int kNoDistance = 99999;
 
@@ -109,10 +111,13 @@ int PostprocessAbility::single_replace_str(const std::vector<std::string>& input
         input, record_of(packet), MissingFieldPolicy::kEndRule, true, [&](const std::string& text) {
             std::wstring wide = str2wstr(text);
             for (size_t i = 0; i < pairs.size(); ++i) {
-                if (replace_all_wstr(wide, pairs[i].first, pairs[i].second, kMaxReplacementsPerPair) != 0)
+                const size_t n = wide.size();
+                const size_t max_replacements = n * n;
+                const size_t max_length = kMaxGrowth * (n + pairs[i].second.size());
+                if (replace_all_wstr(wide, pairs[i].first, pairs[i].second, max_replacements, max_length) != 0)
                     std::cout << "replacing " << option.pair_set[i].first << " by " << option.pair_set[i].second
-                              << " does not end (" << kMaxReplacementsPerPair << " replacements), pair skipped"
-                              << std::endl;
+                              << " does not end (" << max_replacements << " replacements, " << max_length
+                              << " characters), pair skipped" << std::endl;
             }
             return wstr2str(wide);
         });
