@@ -2,7 +2,9 @@
 // (option patterns compiled once and kept by their text, plus the record copies and UTF-8
 // conversions of the rules), and the same four steps on wide texts with the wrapper compiling
 // every pattern on every call, with patterns compiled once, and with std::wregex on the same
-// patterns compiled on every call.
+// patterns compiled on every call. Then single kernel calls: an ordinary search next to the two
+// patterns whose search the step budget cuts short, and a pattern that matches everywhere in a
+// long text (its cost grows with the text, not with its square).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "abilities/postprocess/field_kernels/bounded_regex.h"
+#include "abilities/postprocess/field_kernels/regex_kernels.h"
 #include "abilities/postprocess/general_vert_conf.h"
 #include "abilities/postprocess/postprocess_ability.h"
 #include "core/utils/utf8_codec.h"
@@ -167,5 +170,41 @@ void BM_RegexStepsWithStdWregex(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RegexStepsWithStdWregex);
+
+// re_check_kernel(text, pattern) once per iteration; a search cut short by the budget throws.
+void run_check(benchmark::State& state, const std::string& text, const std::string& pattern) {
+    MutedOutput muted;
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(re_check_kernel(text, pattern));
+        } catch (const RegexKernelError&) {
+            state.counters["limit_hit"] = 1;
+        }
+    }
+}
+
+void BM_RegexCheckOrdinary(benchmark::State& state) { run_check(state, field_text(7), "[0-9]{4}-[0-9]{2}"); }
+BENCHMARK(BM_RegexCheckOrdinary);
+
+// A literal run with one "+": PCRE2 alone, counting afresh at each start position, takes a minute.
+void BM_RegexCheckLiteralRunReproducer(benchmark::State& state) {
+    const std::string pattern = std::string(1654, '1') + "+" + std::string(305, '1') + "3" + std::string(1582, '1');
+    const std::string text = std::string(4121, '1') + std::string(119, '\x18') + std::string(197, '1') + "\x11" +
+                             std::string(5963, '1') + "MAR2019";
+    run_check(state, text, pattern);
+}
+BENCHMARK(BM_RegexCheckLiteralRunReproducer)->Unit(benchmark::kMillisecond);
+
+void BM_RegexCheckNestedRepeatReproducer(benchmark::State& state) {
+    run_check(state, std::string(2000, 'a'), "[^x]{0,900}[^x]{0,900}[xyz]");
+}
+BENCHMARK(BM_RegexCheckNestedRepeatReproducer)->Unit(benchmark::kMillisecond);
+
+void BM_RegexSearchDigitsEverywhere(benchmark::State& state) {
+    MutedOutput muted;
+    const std::string text(static_cast<size_t>(state.range(0)), '1');
+    for (auto _ : state) benchmark::DoNotOptimize(re_search_kernel(text, "\\d"));
+}
+BENCHMARK(BM_RegexSearchDigitsEverywhere)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
