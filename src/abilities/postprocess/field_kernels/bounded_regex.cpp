@@ -15,9 +15,6 @@ namespace qal_lunvek {
 
 static_assert(sizeof(wchar_t) == sizeof(PCRE2_UCHAR32), "wide text must hold 32-bit code units");
 
-// The callout that counts a walk's start positions (a friend of RegexWalk).
-int count_start(void* block, void* starts);
-
 namespace {
 
 // ECMAScript behaviour: whole code points, \u escapes, "$" only at the very end, a back-reference
@@ -57,7 +54,16 @@ std::string compile_error_text(int code, size_t offset) {
     return text + " at offset " + std::to_string(offset);
 }
 
-int on_callout(pcre2_callout_block* block, void* starts) { return count_start(block, starts); }
+// The callout at the pattern's start: counts the start positions a pcre2_match call tries.
+int count_start(pcre2_callout_block* block, void* starts) {
+    auto* s = static_cast<RegexWalk::Starts*>(starts);
+    // A recursion into the whole pattern passes the callout again at the same start.
+    if (s->tried == 0 || block->start_match != s->last) {
+        ++s->tried;
+        s->last = block->start_match;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -155,17 +161,6 @@ RegexOutcome BoundedRegex::match_whole(std::wstring_view subject, RegexMatch& ma
     return RegexWalk(*this, subject).match_whole(match);
 }
 
-int count_start(void* block, void* starts) {
-    auto* s = static_cast<RegexWalk::Starts*>(starts);
-    const size_t at = static_cast<pcre2_callout_block*>(block)->start_match;
-    // A recursion into the whole pattern passes the callout again at the same start.
-    if (s->tried == 0 || at != s->last) {
-        ++s->tried;
-        s->last = at;
-    }
-    return 0;
-}
-
 RegexWalk::RegexWalk(const BoundedRegex& regex, std::wstring_view subject)
     : regex_(regex), subject_(subject), valid_(regex.ok() && holds_code_points(subject)) {
     if (!valid_) return;
@@ -173,7 +168,7 @@ RegexWalk::RegexWalk(const BoundedRegex& regex, std::wstring_view subject)
     if (context != nullptr) {
         pcre2_set_depth_limit(context, kRegexDepthLimit);
         pcre2_set_heap_limit(context, kRegexHeapLimitKiB);
-        pcre2_set_callout(context, on_callout, &starts_);
+        pcre2_set_callout(context, count_start, &starts_);
     }
     context_ = context;
     data_ = pcre2_match_data_create_from_pattern(as_code(regex.code_), nullptr);
@@ -211,16 +206,16 @@ bool limit_error(int rc) {
 }  // namespace
 
 // The search from `start` in `subject` (the walk's subject or a rest of it that ends with it).
-// Each start position still to try first gets an equal share of the
-// budget, at most kRegexFirstAllowance points; a position that needs more is tried again alone
-// with four times as many, up to kRegexMatchLimit and what is left of the budget, and the search
-// then goes on after it. Every position tried is charged its whole allowance, so a search or walk
-// never spends more than its budget, and spends little more than it needs.
+// Each start position still to try first gets an equal share of the budget, at most
+// kRegexFirstAllowance points; a position that needs more is tried again alone with four times as
+// many, up to kRegexMatchLimit and what is left of the budget, and the search then goes on after
+// it. Every position tried is charged its whole allowance, so a search or walk never spends more
+// than its budget, and spends little more than it needs.
 RegexOutcome RegexWalk::run(std::wstring_view subject, size_t start, bool anchored, RegexMatch& match) {
     if (!valid_ || start > subject.size() || context_ == nullptr) return RegexOutcome::kFailed;
     if (data_ == nullptr) return RegexOutcome::kLimitHit;
     const uint64_t cost = regex_.point_cost_;
-    const uint32_t whole = anchored ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0;
+    const uint32_t options = anchored ? PCRE2_ANCHORED | PCRE2_ENDANCHORED : 0;
     auto charge = [&](uint64_t points) { remaining_ -= std::min(remaining_, points * cost); };
     while (true) {
         // Too little text left for the shortest match: PCRE2 would try nothing either.
@@ -231,7 +226,7 @@ RegexOutcome RegexWalk::run(std::wstring_view subject, size_t start, bool anchor
         const size_t positions = left > regex_.min_length_ ? left - regex_.min_length_ : 1;
         const uint64_t share = std::min<uint64_t>(kRegexFirstAllowance, remaining_ / (positions * cost));
         if (share == 0) return RegexOutcome::kLimitHit;
-        int rc = attempt(subject, start, whole, share);
+        int rc = attempt(subject, start, options, share);
         charge(starts_.tried * share);
         if (rc != PCRE2_ERROR_MATCHLIMIT || starts_.tried == 0) {
             if (limit_error(rc)) remaining_ = 0;
@@ -245,7 +240,7 @@ RegexOutcome RegexWalk::run(std::wstring_view subject, size_t start, bool anchor
                 remaining_ = 0;
                 return RegexOutcome::kLimitHit;
             }
-            rc = attempt(subject, at, whole | PCRE2_ANCHORED, allowance);
+            rc = attempt(subject, at, options | PCRE2_ANCHORED, allowance);
             charge(allowance);
             if (rc != PCRE2_ERROR_MATCHLIMIT) break;
             if (allowance == kRegexMatchLimit) {

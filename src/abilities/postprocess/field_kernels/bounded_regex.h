@@ -144,6 +144,12 @@ public:
 
     uint64_t remaining_steps() const { return remaining_; }
 
+    // What the callout at the pattern's start counts during one pcre2_match call.
+    struct Starts {
+        size_t tried = 0;  // start positions tried
+        size_t last = 0;   // the last of them
+    };
+
 private:
     RegexOutcome run(std::wstring_view subject, size_t start, bool anchored, RegexMatch& match);
     int attempt(std::wstring_view subject, size_t start, uint32_t options, uint64_t limit);
@@ -155,11 +161,7 @@ private:
     uint64_t remaining_ = kRegexSearchBudget;
     void* context_ = nullptr;  // pcre2_match_context_32
     void* data_ = nullptr;     // pcre2_match_data_32
-    struct Starts {
-        size_t tried = 0;  // start positions the current attempt has tried
-        size_t last = 0;   // the last of them
-    } starts_;
-    friend int count_start(void* block, void* starts);
+    Starts starts_;
 };
 
 // Every non-overlapping match of `regex` in `subject`, left to right, each search starting where
