@@ -64,6 +64,12 @@ TEST_F(MoneyRuleFixture, StyleComesFromTheFirstConfKey) {
     EXPECT_EQ(run("single_norm_small_money", {"amount"}, {"amount"}, {"style"}), 0);
     EXPECT_EQ(texts_of(kv, "amount"), (Texts{"12", "1234"}));
 
+    // Under NORM_NO_POINT an amount in capitals still comes back in figures.
+    kv.fields["mixed"] = {scored("壹佰圆整"), scored("12")};
+    set_literal_option("style", "NORM_NO_POINT");
+    EXPECT_EQ(run("single_norm_mix_money", {"mixed"}, {"mixed"}, {"style"}), 0);
+    EXPECT_EQ(texts_of(kv, "mixed"), (Texts{"100.00", "12.00"}));
+
     // A key without a loaded option gives the empty style, read as NORM_POINT.
     kv.fields["mixed"] = {scored("壹佰圆整"), scored("12,5")};
     packet.set_element<general_vert_conf_map>("conf_content", general_vert_conf_map{});

@@ -1,7 +1,9 @@
 #include "abilities/postprocess/field_kernels/money_reconcile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string_view>
 
 #include "abilities/postprocess/field_kernels/money_capitals.h"
 #include "abilities/postprocess/field_kernels/money_figures.h"
@@ -17,6 +19,14 @@ std::string figures_of(const std::string& capitals) { return convert_big2small_m
 
 void print_pair(const char* label, const std::string& s, const std::string& b) {
     std::cout << label << " small vs big: " << s << "; " << b << '\n';
+}
+
+// NORM_NO_POINT adds ".00" to an amount without a point, also to a text without figures (after
+// any sign): such a result is no amount either, and the capitals are read as in the other styles.
+bool holds_figures_before_added_point(const std::string& normalised) {
+    std::string_view amount = normalised;
+    if (amount.size() >= 3 && amount.substr(amount.size() - 3) == ".00") amount.remove_suffix(3);
+    return std::any_of(amount.begin(), amount.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -62,7 +72,7 @@ std::string norm_mix_money_kernel(tesk::OcrResult& result, const std::string& mo
     std::cout << "0 mix money: " << text << '\n';
     std::string r = norm_small_money_kernel(result, mode);
     std::cout << "1 mix money: " << r << ", " << r.size() << '\n';
-    if (r.empty()) {
+    if (r.empty() || (mode == kMoneyNormNoPoint && !holds_figures_before_added_point(r))) {
         std::cout << "2 mix money: " << text << ", " << '\n';
         r = convert_big2small_money(text, mode);
     }

@@ -86,6 +86,14 @@ TEST(NormMixMoneyKernel, FiguresFirstThenCapitals) {
         tesk::OcrResult r(c.first);
         EXPECT_EQ(norm_mix_money_kernel(r, "NO_POINT"), c.second) << c.first;
     }
+    // The figures' ".00" for a text without digits is no amount: the capitals are read.
+    const std::pair<const char*, const char*> norm_no_point[] = {
+        {"壹佰圆整", "100.00"}, {"壹佰贰拾叁圆肆角伍分", "123.45"}, {"伍角", "0.50"}, {"12", "12.00"}, {"12.5", "12.50"},
+    };
+    for (const auto& c : norm_no_point) {
+        tesk::OcrResult r(c.first);
+        EXPECT_EQ(norm_mix_money_kernel(r, "NORM_NO_POINT"), c.second) << c.first;
+    }
 }
 
 }  // namespace
