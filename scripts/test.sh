@@ -30,6 +30,17 @@ echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVEK_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
+# CTest runs each test in a process of its own; the whole program also passes in one process, in
+# its own order and shuffled (a fixed seed, so that the verdict depends on the code alone).
+for order in "" "--gtest_shuffle --gtest_random_seed=2027"; do
+  # shellcheck disable=SC2086
+  if ! build/tests/lunvek_tests $order > build/tests/one_process.log 2>&1; then
+    grep -E "^\[  FAILED|Failure" build/tests/one_process.log | head -n 40
+    echo "the test program failed in one process${order:+ ($order)}" >&2
+    exit 1
+  fi
+  echo "whole program in one process${order:+ ($order)}: $(grep -E '^\[  PASSED' build/tests/one_process.log)"
+done
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUNVEK_SANITIZE=ON -DLUNVEK_WERROR=ON \

@@ -89,6 +89,37 @@ TEST(RegexRules, FailuresLeaveTheRecordUnchanged) {
     }
 }
 
+// A pattern the grammar rejects fails its step with the compiler's message, even where it could
+// close the search's own wrapper; balanced groups and escapes keep their meaning.
+TEST(RegexRules, PatternsThatDoNotCompileOnTheirOwnFailTheirStep) {
+    const struct {
+        const char* pattern;
+        const char* text;
+    } rows[] = {{"a)(b", "zzab"}, {"x)|(?:y", "y"}, {"abc\\", "abc\\E"}, {"\\", "a\\Eb"}};
+    for (const auto& row : rows) {
+        for (const char* rule : {"single_re_search", "single_re_check"}) {
+            RuleBench bench;
+            pattern_option(bench, "p", row.pattern);
+            bench.kv.fields["f"] = {item(row.text)};
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(bench.run(rule, {"f"}, {"out"}, {"p"}), -1) << rule << " " << row.pattern;
+            const std::string printed = testing::internal::GetCapturedStdout();
+            EXPECT_NE(printed.find(std::string("pattern ") + row.pattern + " does not compile"), std::string::npos)
+                << rule << " " << row.pattern << "\n" << printed;
+            EXPECT_EQ(bench.kv.fields.count("out"), 0u) << rule << " " << row.pattern;
+            EXPECT_EQ(bench.texts("f"), (Texts{row.text})) << rule << " " << row.pattern;
+        }
+    }
+    RuleBench bench;
+    pattern_option(bench, "groups", "(a)(b)");
+    pattern_option(bench, "escaped", "abc\\\\E");
+    bench.kv.fields["f"] = {item("zzab"), item("abc\\E")};
+    EXPECT_EQ(bench.run("single_re_search", {"f"}, {"found"}, {"groups"}), 0);
+    EXPECT_EQ(bench.texts("found"), (Texts{"ab", "ab"}));
+    EXPECT_EQ(bench.run("single_re_check", {"f"}, {"checked"}, {"escaped"}), 0);
+    EXPECT_EQ(bench.texts("checked"), (Texts{"zzab", "abc\\E"}));
+}
+
 // A pattern whose search would take a minute ends at the budget: -1, the record unchanged.
 TEST(RegexRules, ASearchThatRunsOutOfBudgetFailsTheRule) {
     const std::string pattern = std::string(1654, '1') + "+" + std::string(305, '1') + "3" + std::string(1582, '1');

@@ -23,9 +23,9 @@ namespace {
 constexpr uint32_t kCompileOptions =
     PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF | PCRE2_ALLOW_EMPTY_CLASS;
 
-// Every pattern is wrapped so that a callout runs at each start position a search tries: the
-// budget is charged for the positions really tried, and a position that runs out of its share is
-// known. "\E" ends a "\Q" left open, as at the end of the pattern itself.
+// Every pattern that compiles on its own is wrapped so that a callout runs at each start position
+// a search tries: the budget is charged for the positions really tried, and a position that runs
+// out of its share is known. "\E" ends a "\Q" left open, as at the end of the pattern itself.
 const wchar_t* const kWrapBegin = L"(?C)(?:";
 const wchar_t* const kWrapEnd = L"\\E)";
 constexpr size_t kWrapBeginLength = 7;
@@ -54,6 +54,11 @@ std::string compile_error_text(int code, size_t offset) {
     return text + " at offset " + std::to_string(offset);
 }
 
+// The offset in the pattern as written of code unit `offset` of its rewritten form.
+size_t own_offset(const std::vector<size_t>& origin, size_t offset, size_t pattern_size) {
+    return offset < origin.size() ? origin[offset] : pattern_size;
+}
+
 // The callout at the pattern's start: counts the start positions a pcre2_match call tries.
 int count_start(pcre2_callout_block* block, void* starts) {
     auto* s = static_cast<RegexWalk::Starts*>(starts);
@@ -63,6 +68,42 @@ int count_start(pcre2_callout_block* block, void* starts) {
         s->last = block->start_match;
     }
     return 0;
+}
+
+// Where the first callout of a pattern compiled on its own begins ("(?C"), in `pattern`.
+struct OwnCallout {
+    const std::wstring& pattern;
+    size_t at = std::wstring::npos;
+};
+
+int note_own_callout(pcre2_callout_enumerate_block* block, void* found) {
+    auto* callout = static_cast<OwnCallout*>(found);
+    // A string callout gives where its text begins, after "(?C" and the delimiter; a numbered one
+    // only where the item after it begins.
+    callout->at = block->callout_string != nullptr ? block->callout_string_offset - 4
+                                                   : callout->pattern.rfind(L"(?C", block->pattern_position);
+    return 1;  // the first one is enough
+}
+
+pcre2_code* compile(const std::wstring& text, int& code, PCRE2_SIZE& offset) {
+    return pcre2_compile(as_units(text), text.size(), kCompileOptions, &code, &offset, nullptr);
+}
+
+// Why the rewritten pattern may not be wrapped, or the empty text. It is judged on its own text:
+// wrapped, a pattern the grammar rejects could close the wrapper itself (a stray ")", a trailing
+// "\") and compile with another meaning. A callout of its own would run the search's, which counts
+// the start positions tried.
+std::string refusal_on_its_own(const std::wstring& rewritten, const std::vector<size_t>& origin,
+                               size_t pattern_size) {
+    int code = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* alone = compile(rewritten, code, offset);
+    if (alone == nullptr) return compile_error_text(code, own_offset(origin, offset, pattern_size));
+    OwnCallout callout{rewritten};
+    pcre2_callout_enumerate(alone, note_own_callout, &callout);
+    pcre2_code_free(alone);
+    if (callout.at == std::wstring::npos) return {};
+    return "callout not allowed at offset " + std::to_string(own_offset(origin, callout.at, pattern_size));
 }
 
 }  // namespace
@@ -97,14 +138,18 @@ BoundedRegex::BoundedRegex(const std::wstring& pattern) : pattern_(pattern) {
         return;
     }
     std::vector<size_t> origin;
-    const std::wstring compiled_text = kWrapBegin + rewrite_ecmascript_classes(pattern, origin) + kWrapEnd;
+    const std::wstring rewritten = rewrite_ecmascript_classes(pattern, origin);
+    error_ = refusal_on_its_own(rewritten, origin, pattern.size());
+    if (!error_.empty()) return;
+    const std::wstring compiled_text = kWrapBegin + rewritten + kWrapEnd;
     int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* compiled =
-        pcre2_compile(as_units(compiled_text), compiled_text.size(), kCompileOptions, &code, &offset, nullptr);
+    pcre2_code* compiled = compile(compiled_text, code, offset);
     if (compiled == nullptr) {
+        // What compiles alone but not inside a group wants to stand outside it: an option of the
+        // pattern's start such as "(*UTF)", or an extended-mode comment that runs to the end.
         const size_t inner = offset < kWrapBeginLength ? 0 : offset - kWrapBeginLength;
-        error_ = compile_error_text(code, inner < origin.size() ? origin[inner] : pattern.size());
+        error_ = "cannot be bounded: " + compile_error_text(code, own_offset(origin, inner, pattern.size()));
         return;
     }
     uint32_t captures = 0;

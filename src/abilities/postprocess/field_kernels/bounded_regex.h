@@ -80,7 +80,10 @@ size_t next_search_start(const RegexMatch& match);
 class BoundedRegex {
 public:
     // Compiles `pattern` (wide text). Never throws for a bad pattern: ok() is then false and
-    // error() tells why; every search of such a regex gives kFailed.
+    // error() tells why; every search of such a regex gives kFailed. The pattern must compile on
+    // its own, with the compiler's message and offset when it does not; a callout of its own
+    // ("(?C...)") and an item that must stand before the whole pattern (such as "(*UTF)") are
+    // refused too, since every search wraps the pattern in a group with a callout of its own.
     explicit BoundedRegex(const std::wstring& pattern);
     // As above from UTF-8 text; text that is not valid UTF-8 gives a regex whose ok() is false.
     static BoundedRegex from_utf8(const std::string& pattern);

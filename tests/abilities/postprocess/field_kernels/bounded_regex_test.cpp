@@ -298,6 +298,48 @@ TEST(BoundedRegex, RewrittenPatternsReportTheirOwnOffsets) {
     EXPECT_EQ(BoundedRegex(L"a|b").match_whole(L"b", m), RegexOutcome::kMatch);
 }
 
+// A pattern is judged on its own text: one the grammar rejects must not close the search's wrapper
+// and compile as something else, and what cannot stand inside the wrapper is refused.
+TEST(BoundedRegex, PatternsThatCannotStandOnTheirOwnAreRefused) {
+    const struct {
+        const wchar_t* pattern;
+        const char* error;  // part of the message
+    } refused[] = {
+        {L"a)(b", "at offset 1"},          {L"x)|(?:y", "at offset 1"},
+        {L"abc\\", "at offset 4"},        {L"\\", "at offset 1"},
+        {L"\\s)(", "at offset 2"},        {L"(*UTF)a", "cannot be bounded"},
+        {L"(?x)a#c", "cannot be bounded"}, {L"(?C1)a", "callout not allowed at offset 0"},
+        {L"\\s(?C\"x\")", "callout not allowed at offset 2"},
+    };
+    for (const auto& row : refused) {
+        const BoundedRegex re(row.pattern);
+        EXPECT_FALSE(re.ok()) << row.pattern;
+        EXPECT_NE(re.error().find(row.error), std::string::npos) << row.pattern << ": " << re.error();
+        RegexMatch m;
+        EXPECT_EQ(re.search(L"zzab a\\Eb abc\\E y", 0, m), RegexOutcome::kFailed) << row.pattern;
+    }
+    const struct {
+        const wchar_t* pattern;
+        const wchar_t* subject;
+        const wchar_t* match;
+        size_t groups;
+    } kept[] = {
+        {L"(a)(b)", L"zzab", L"ab", 2},           {L"x|(?:y)", L"zy", L"y", 0},
+        {L"abc\\\\E", L"abc\\E", L"abc\\E", 0}, {L"\\\\", L"a\\b", L"\\", 0},
+        {L"\\Qa)(b\\E", L"a)(b", L"a)(b", 0},     {L"\\Qa)|(b", L"a)|(b", L"a)|(b", 0},
+        {L"a\\Eb", L"ab", L"ab", 0},            {L"(?x)a #c\nb", L"ab", L"ab", 0},
+        {L"\\s\\S+", L"x\u3000AB", L"\u3000AB", 0},
+    };
+    for (const auto& row : kept) {
+        const BoundedRegex re(row.pattern);
+        ASSERT_TRUE(re.ok()) << row.pattern << ": " << re.error();
+        EXPECT_EQ(re.group_count(), row.groups) << row.pattern;
+        RegexMatch m;
+        ASSERT_EQ(re.search(row.subject, 0, m), RegexOutcome::kMatch) << row.pattern;
+        EXPECT_EQ(m.text(row.subject), row.match) << row.pattern;
+    }
+}
+
 TEST(BoundedRegex, OptionPatternsAreCachedByText) {
     const auto first = option_regex("\\d+");
     EXPECT_EQ(option_regex("\\d+"), first);
