@@ -17,8 +17,8 @@ namespace qal_lunvek {
 int money_check_kernel(tesk::OcrResult& small, tesk::OcrResult& big);
 
 // A field that may hold either form: the figures normalised in `mode`, or, when that gives nothing
-// (under NORM_NO_POINT: nothing with a digit), the capitals converted to figures in `mode`. Does not change the text; may lower the score.
-// Throws std::range_error on text that is not valid UTF-8.
+// (under NORM_NO_POINT: nothing with a digit), the capitals converted to figures in `mode`. Does
+// not change the text; may lower the score. Throws std::range_error on text that is not valid UTF-8.
 std::string norm_mix_money_kernel(tesk::OcrResult& result, const std::string& mode);
 
 }  // namespace qal_lunvek

@@ -88,7 +88,8 @@ TEST(NormMixMoneyKernel, FiguresFirstThenCapitals) {
     }
     // The figures' ".00" for a text without digits is no amount: the capitals are read.
     const std::pair<const char*, const char*> norm_no_point[] = {
-        {"壹佰圆整", "100.00"}, {"壹佰贰拾叁圆肆角伍分", "123.45"}, {"伍角", "0.50"}, {"12", "12.00"}, {"12.5", "12.50"},
+        {"壹佰圆整", "100.00"}, {"壹佰贰拾叁圆肆角伍分", "123.45"}, {"伍角", "0.50"},
+        {"12", "12.00"},         {"12.5", "12.50"},
     };
     for (const auto& c : norm_no_point) {
         tesk::OcrResult r(c.first);
